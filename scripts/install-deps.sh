@@ -1,0 +1,25 @@
+#!/bin/sh
+# Installs the Debian packages VELTA needs, and nothing when they are all there.
+# Usage: install-deps.sh demo|test|bench
+set -eu
+
+common="cmake make g++ pkg-config libgl1-mesa-dev libglu1-mesa-dev libsdl2-dev libgl1-mesa-dri
+xvfb xauth x11-utils xdotool imagemagick xfonts-base"
+case "${1:-test}" in
+  demo)  packages="$common" ;;
+  test)  packages="$common libosmesa6-dev libgtest-dev libgmock-dev clang libclang-rt-dev
+python3 g++-mingw-w64-i686 binutils-mingw-w64-i686 file" ;;
+  bench) packages="$common libosmesa6-dev libbenchmark-dev libstb-dev python3 time" ;;
+  *) echo "usage: $0 demo|test|bench" >&2; exit 2 ;;
+esac
+
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+echo "Installing:$missing"
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing
