@@ -1,0 +1,47 @@
+#!/bin/sh
+# Builds VELTA and starts it from the folder that holds its texture. Without a display it runs the
+# demo under Xvfb for a few seconds, saves a screenshot and ends it with Escape.
+set -eu
+cd "$(dirname "$0")/.."
+cmake --preset release
+cmake --build --preset release -j "$(nproc)"
+cd build/release
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  exec ./velta
+fi
+
+display=""
+for n in $(seq 70 99); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+done
+[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+echo "No display found: running VELTA on a virtual X server ($display) for a few seconds."
+./velta &
+velta=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^VELTA$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "the VELTA window did not appear" >&2; kill $velta 2>/dev/null; exit 1; }
+
+# Give it a spin so that the picture shows more than the front face.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool keydown Right; sleep 0.4; xdotool keyup Right
+xdotool keydown Down; sleep 0.3; xdotool keyup Down
+sleep 2
+screenshot="$PWD/velta-screenshot.png"
+import -window "$window" "$screenshot"
+xdotool key Escape
+status=0
+wait $velta || status=$?
+echo "VELTA ended with status $status. Screenshot: $screenshot"
+exit "$status"
