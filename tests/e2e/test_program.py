@@ -1,0 +1,155 @@
+"""The whole program in a real X server, driven by real key events, with screenshots read back."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from xsession import XServer, read_tga
+
+PROGRAM = os.environ["VELTA_PROGRAM"]
+TEXTURE = os.environ["VELTA_TEXTURE"]
+SEND_CLOSE = os.environ["VELTA_SEND_CLOSE"]
+ARTIFACTS = os.environ.get("VELTA_ARTIFACTS", tempfile.gettempdir())
+
+CLIENT = (640, 480)
+# At rest the front face lies 5 units from the eye; with a 45-degree field of view its edge of 2
+# covers 480 * 2 / (2 * 5 * tan(22.5 degrees)) pixels.
+FACE_PIXELS = 480 * 2 / (2 * 5 * 0.41421356)
+
+
+class ProgramTest(unittest.TestCase):
+    def setUp(self):
+        self.x = XServer()
+        self.addCleanup(self.x.close)
+        self.folder = tempfile.mkdtemp(prefix="velta-e2e-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        self.shots = {}
+
+    def tearDown(self):
+        if not self._outcome.success:
+            for name, image in self.shots.items():
+                path = os.path.join(ARTIFACTS, f"{self._testMethodName}-{name}.png")
+                image.save_png(path)
+                print(f"saved {path}")
+
+    def start(self, with_texture=True, env=None):
+        if with_texture:
+            shutil.copy(TEXTURE, os.path.join(self.folder, "qor.tga"))
+        process = subprocess.Popen([PROGRAM], cwd=self.folder, env=env or self.x.env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        return process
+
+    def finish(self, process, timeout=10):
+        try:
+            _, stderr = process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.communicate()
+            self.fail(f"the program did not end within {timeout} s")
+        return process.returncode, stderr
+
+    def shot(self, name, window, settle=0.3):
+        time.sleep(settle)
+        image = self.x.screenshot(window)
+        self.shots[name] = image
+        return image
+
+    def assert_front_face_shows_texture(self, image):
+        texture = read_tga(TEXTURE)
+        centre_x, centre_y = CLIENT[0] / 2, CLIENT[1] / 2
+        misses = []
+        # Points over the inner part of the face: with linear filtering each must lie within the
+        # range of the texels around the one it maps to.
+        for fraction_y in (0.15, 0.35, 0.5, 0.65, 0.85):
+            for fraction_x in (0.15, 0.35, 0.5, 0.65, 0.85):
+                x = int(centre_x + (fraction_x - 0.5) * FACE_PIXELS)
+                y = int(centre_y + (fraction_y - 0.5) * FACE_PIXELS)
+                s, t = int(fraction_x * texture.width), int(fraction_y * texture.height)
+                near = [texture.pixel(min(max(s + ds, 0), texture.width - 1),
+                                      min(max(t + dt, 0), texture.height - 1))
+                        for ds in range(-3, 4) for dt in range(-3, 4)]
+                observed = image.pixel(x, y)
+                for channel in range(3):
+                    low = min(p[channel] for p in near) - 12
+                    high = max(p[channel] for p in near) + 12
+                    if not low <= observed[channel] <= high:
+                        misses.append(f"({x},{y}) channel {channel}: observed {observed[channel]}, "
+                                      f"expected {low + 12}..{high - 12} (texel {s},{t})")
+        self.assertFalse(misses, "front face does not show the texture:\n" + "\n".join(misses))
+
+    def test_window_texture_keys_and_recreation(self):
+        process = self.start()
+        window = self.x.wait_for_window("VELTA")
+        self.assertEqual(self.x.window_name(window), "VELTA")
+        self.assertEqual(self.x.geometry(window), CLIENT)
+
+        rest = self.shot("rest", window, settle=0.5)
+        self.assert_front_face_shows_texture(rest)
+        self.assertLess(self.shot("rest-again", window).difference(rest), 0.5,
+                        "the cube moves although no key was pressed")
+
+        centre = (256, 176, 384, 304)
+        self.x.tap("l")
+        lit = self.shot("lit", window)
+        ratio = sum(lit.mean(*centre)) / sum(rest.mean(*centre))
+        # Light 1 sits 2 units behind the eye: ambient 0.5 * 0.2 plus the global 0.2 * 0.2 plus
+        # diffuse 0.8 head-on gives about 0.94 of the unlit texture in the middle of the face.
+        self.assertTrue(0.90 < ratio < 0.97, f"lighting changed the face's brightness by {ratio:.3f}")
+        self.x.tap("l")
+        self.assertLess(self.shot("unlit", window).difference(rest), 0.5, "L did not switch the light off")
+
+        self.x.hold("Right", 0.3)
+        spinning = self.shot("spinning", window)
+        later = self.shot("spinning-later", window)
+        self.assertGreater(spinning.difference(rest), 5, "holding Right did not turn the cube")
+        self.assertGreater(later.difference(spinning), 5, "the cube stopped after Right was released")
+
+        self.x.tap("F1")
+        new_window = self.x.wait_for_window("VELTA", other_than=(window,))
+        self.assertNotIn(window, self.x.find_windows("VELTA"), "F1 left the old window standing")
+        self.assertEqual(self.x.geometry(new_window), CLIENT)
+        recreated = self.shot("recreated", new_window)
+        recreated_later = self.shot("recreated-later", new_window)
+        self.assertGreater(recreated.difference(rest), 5, "the cube lost its angle across F1")
+        self.assertGreater(recreated_later.difference(recreated), 5, "the cube lost its speed across F1")
+
+        self.x.tap("Escape")
+        status, stderr = self.finish(process)
+        self.assertEqual(status, 0)
+        self.assertEqual(stderr, "", "the program reported something")
+
+    def test_close_request_ends_program(self):
+        process = self.start()
+        window = self.x.wait_for_window("VELTA")
+        self.shot("before-close", window)
+        subprocess.run([SEND_CLOSE, str(window)], env=self.x.env, check=True, timeout=10)
+        status, stderr = self.finish(process)
+        self.assertEqual(status, 0)
+        self.assertEqual(stderr, "")
+
+    def test_missing_texture_reports_once(self):
+        process = self.start(with_texture=False)
+        dialog = self.x.wait_for_window("ERROR")
+        self.assertEqual(self.x.find_windows("VELTA"), [], "the window was not torn down before the report")
+        self.shot("dialog", dialog, settle=0.2)
+        self.assertIsNone(process.poll(), "the program ended before the box was dismissed")
+        self.x.run("xdotool", "windowfocus", "--sync", str(dialog))
+        self.x.run("xdotool", "key", "Return")
+        status, stderr = self.finish(process)
+        self.assertEqual(status, 0)
+        self.assertEqual(stderr.splitlines(), ["ERROR: Initialization Failed."])
+
+    def test_no_display_reports_window_creation_error(self):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        process = self.start(env=env)
+        status, stderr = self.finish(process)
+        self.assertEqual(status, 0)
+        self.assertEqual(stderr.splitlines(), ["ERROR: Window Creation Error."])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

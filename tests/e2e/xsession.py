@@ -1,0 +1,144 @@
+"""A private X server for one test, and the few things the tests do in it: find windows, send real
+key events through XTEST (xdotool), take screenshots and read their pixels."""
+
+import os
+import subprocess
+import time
+
+
+class XServer:
+    """Xvfb on a display number it picks itself, so tests can run side by side."""
+
+    def __init__(self, width=1024, height=768):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.process.kill()
+            raise RuntimeError("Xvfb did not report a display number")
+        self.display = ":" + number
+        self.env = dict(os.environ, DISPLAY=self.display)
+
+    def close(self):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+    def run(self, *args, check=True):
+        return subprocess.run(args, env=self.env, check=check, capture_output=True, text=True,
+                              timeout=30)
+
+    def find_windows(self, name):
+        result = self.run("xdotool", "search", "--name", f"^{name}$", check=False)
+        return [int(w) for w in result.stdout.split()]
+
+    def wait_for_window(self, name, timeout=15.0, other_than=()):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            for window in self.find_windows(name):
+                if window not in other_than and self.is_viewable(window):
+                    return window
+            time.sleep(0.05)
+        raise AssertionError(f"no window named {name!r} appeared within {timeout} s")
+
+    def is_viewable(self, window):
+        result = self.run("xwininfo", "-id", str(window), check=False)
+        return result.returncode == 0 and "Map State: IsViewable" in result.stdout
+
+    def geometry(self, window):
+        info = self.run("xwininfo", "-id", str(window)).stdout
+        fields = dict(line.strip().split(": ", 1) for line in info.splitlines() if ": " in line)
+        return int(fields["Width"]), int(fields["Height"])
+
+    def window_name(self, window):
+        return self.run("xdotool", "getwindowname", str(window)).stdout.rstrip("\n")
+
+    def key_down(self, key):
+        self.run("xdotool", "keydown", key)
+
+    def key_up(self, key):
+        self.run("xdotool", "keyup", key)
+
+    def tap(self, key, hold=0.1):
+        self.key_down(key)
+        time.sleep(hold)
+        self.key_up(key)
+
+    def hold(self, key, seconds):
+        self.tap(key, seconds)
+
+    def screenshot(self, window):
+        ppm = subprocess.run(["import", "-window", str(window), "ppm:-"], env=self.env,
+                             check=True, capture_output=True, timeout=30).stdout
+        return Image.from_ppm(ppm)
+
+
+class Image:
+    """An RGB picture, top row first."""
+
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    @staticmethod
+    def from_ppm(data):
+        fields, position = [], 0
+        while len(fields) < 4:
+            while data[position:position + 1].isspace():
+                position += 1
+            if data[position:position + 1] == b"#":
+                position = data.index(b"\n", position)
+                continue
+            end = position
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[position:end])
+            position = end
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise ValueError("not an 8-bit binary PPM")
+        width, height = int(fields[1]), int(fields[2])
+        return Image(width, height, data[position + 1:position + 1 + width * height * 3])
+
+    def pixel(self, x, y):
+        offset = (y * self.width + x) * 3
+        return tuple(self.rgb[offset:offset + 3])
+
+    def mean(self, left, top, right, bottom):
+        total, count = [0, 0, 0], 0
+        for y in range(top, bottom):
+            for x in range(left, right):
+                for channel, value in enumerate(self.pixel(x, y)):
+                    total[channel] += value
+                count += 1
+        return tuple(value / count for value in total)
+
+    def difference(self, other):
+        """Mean absolute difference of the channels, 0 to 255."""
+        return sum(abs(a - b) for a, b in zip(self.rgb, other.rgb)) / len(self.rgb)
+
+    def save_png(self, path):
+        header = f"P6 {self.width} {self.height} 255\n".encode()
+        subprocess.run(["convert", "ppm:-", path], input=header + self.rgb, check=True, timeout=30)
+
+
+def read_tga(path):
+    """The uncompressed 24-bit bottom-left picture the build writes, as an Image (top row first)."""
+    data = open(path, "rb").read()
+    id_length, image_type, depth = data[0], data[2], data[16]
+    width = data[12] | data[13] << 8
+    height = data[14] | data[15] << 8
+    if image_type != 2 or depth != 24 or data[17] & 0x30:
+        raise ValueError("expected a 24-bit bottom-left true-colour TGA")
+    pixels = data[18 + id_length:]
+    rows = []
+    for row in range(height - 1, -1, -1):
+        line = pixels[row * width * 3:(row + 1) * width * 3]
+        rows.append(bytes(b for i in range(0, len(line), 3) for b in (line[i + 2], line[i + 1], line[i])))
+    return Image(width, height, b"".join(rows))
