@@ -1,0 +1,167 @@
+"""Texture files good and bad, each given to the whole program in a real X server: a bad one ends with
+"Initialization Failed." in a real dialog and status 0, a good one shows the right picture."""
+
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+import unittest
+
+from xsession import XServer
+
+PROGRAM = os.environ["VELTA_PROGRAM"]
+ARTIFACTS = os.environ.get("VELTA_ARTIFACTS", tempfile.gettempdir())
+
+SIZE = 64
+# Four quadrants, as they appear on screen: top-left, top-right, bottom-left, bottom-right.
+QUADRANTS = {"top-left": (230, 40, 40), "top-right": (40, 200, 40),
+             "bottom-left": (40, 60, 220), "bottom-right": (230, 220, 50)}
+
+
+def quadrant_colour(x, y_from_top):
+    vertical = "top" if y_from_top < SIZE // 2 else "bottom"
+    horizontal = "left" if x < SIZE // 2 else "right"
+    return QUADRANTS[f"{vertical}-{horizontal}"]
+
+
+def header(image_type=2, depth=24, width=SIZE, height=SIZE, id_length=0, map_type=0,
+           map_length=0, map_entry_bits=0, descriptor=0):
+    return struct.pack("<BBBHHBHHHHBB", id_length, map_type, image_type, 0, map_length,
+                       map_entry_bits, 0, 0, width, height, depth, descriptor)
+
+
+def pixels(depth=24, top_down=False, right_to_left=False):
+    rows = []
+    for row in range(SIZE):
+        y_from_top = row if top_down else SIZE - 1 - row
+        line = []
+        for column in range(SIZE):
+            x = SIZE - 1 - column if right_to_left else column
+            r, g, b = quadrant_colour(x, y_from_top)
+            if depth == 8:
+                line.append(bytes([(r * 30 + g * 59 + b * 11) // 100]))
+            else:
+                line.append(bytes([b, g, r]) + (b"\x80" if depth == 32 else b""))
+        rows.append(b"".join(line))
+    return b"".join(rows)
+
+
+GOOD = {
+    "plain 24-bit": header() + pixels(),
+    "32-bit with alpha": header(depth=32) + pixels(32),
+    "8-bit greyscale": header(image_type=3, depth=8) + pixels(8),
+    "image ID and colour map": header(id_length=5, map_type=1, map_length=4, map_entry_bits=24)
+        + b"VELTA" + bytes(12) + pixels(),
+    "top-left origin": header(descriptor=0x20) + pixels(top_down=True),
+    "right-to-left": header(descriptor=0x10) + pixels(right_to_left=True),
+}
+
+BAD = {
+    "empty file": b"",
+    "truncated header": header()[:11],
+    "truncated pixels": header() + pixels()[:SIZE * SIZE],
+    "run-length encoded": header(image_type=10) + pixels(),
+    "colour-mapped": header(image_type=1, depth=8, map_type=1, map_length=2, map_entry_bits=24)
+        + bytes(6) + bytes(SIZE * SIZE),
+    "no image data": header(image_type=0),
+    "16-bit true-colour": header(depth=16) + bytes(SIZE * SIZE * 2),
+    "8-bit true-colour": header(depth=8) + bytes(SIZE * SIZE),
+    "24-bit greyscale": header(image_type=3, depth=24) + pixels(),
+    "negative width": header(width=0x8000) + pixels(),
+    "negative height": header(height=0xFFFF) + pixels(),
+    "huge size in a short file": header(width=32767, height=32767, depth=32) + bytes(12),
+    "larger than any texture": header(width=32767, height=2, depth=8, image_type=3) + bytes(32767 * 2),
+}
+
+
+class TextureFileTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.x = XServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.close()
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="velta-textures-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def run_program(self):
+        return subprocess.Popen([PROGRAM], cwd=self.folder, env=self.x.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True)
+
+    def finish(self, process, timeout=15):
+        try:
+            _, stderr = process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.communicate()
+            self.fail(f"the program did not end within {timeout} s")
+        return process.returncode, stderr
+
+    def assert_refused(self, name):
+        process = self.run_program()
+        try:
+            dialog = self.x.wait_for_window("ERROR")
+        except AssertionError:
+            status, stderr = self.finish(process)
+            self.fail(f"{name}: no dialog; status {status}, stderr {stderr!r}")
+        self.x.run("xdotool", "windowfocus", "--sync", str(dialog))
+        self.x.run("xdotool", "key", "Return")
+        status, stderr = self.finish(process)
+        self.assertEqual((status, stderr.splitlines()), (0, ["ERROR: Initialization Failed."]), name)
+
+    def test_bad_files_are_refused(self):
+        for name, data in BAD.items():
+            with self.subTest(name):
+                with open(os.path.join(self.folder, "qor.tga"), "wb") as file:
+                    file.write(data)
+                self.assert_refused(name)
+
+    def test_directory_named_like_the_texture_is_refused(self):
+        os.mkdir(os.path.join(self.folder, "qor.tga"))
+        self.assert_refused("directory")
+
+    @unittest.skipIf(os.geteuid() == 0, "root reads files whatever their mode")
+    def test_unreadable_file_is_refused(self):
+        path = os.path.join(self.folder, "qor.tga")
+        with open(path, "wb") as file:
+            file.write(GOOD["plain 24-bit"])
+        os.chmod(path, 0)
+        self.assert_refused("unreadable")
+
+    def test_good_files_show_their_picture(self):
+        # The face spans about 232 pixels around the middle of the 640x480 client area.
+        probes = {"top-left": (270, 190), "top-right": (370, 190),
+                  "bottom-left": (270, 290), "bottom-right": (370, 290)}
+        for name, data in GOOD.items():
+            with self.subTest(name):
+                with open(os.path.join(self.folder, "qor.tga"), "wb") as file:
+                    file.write(data)
+                process = self.run_program()
+                window = self.x.wait_for_window("VELTA")
+                time.sleep(0.5)
+                image = self.x.screenshot(window)
+                self.x.tap("Escape")
+                status, stderr = self.finish(process)
+                self.assertEqual((status, stderr), (0, ""), name)
+                wrong = []
+                for quadrant, (x, y) in probes.items():
+                    expected = QUADRANTS[quadrant]
+                    if name == "8-bit greyscale":
+                        grey = (expected[0] * 30 + expected[1] * 59 + expected[2] * 11) // 100
+                        expected = (grey, grey, grey)
+                    observed = image.pixel(x, y)
+                    if any(abs(o - e) > 8 for o, e in zip(observed, expected)):
+                        wrong.append(f"{quadrant} at ({x},{y}): expected {expected}, observed {observed}")
+                if wrong:
+                    path = os.path.join(ARTIFACTS, f"texture-{name.replace(' ', '-')}.png")
+                    image.save_png(path)
+                    self.fail(f"{name}: " + "; ".join(wrong) + f" (screenshot {path})")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
