@@ -25,6 +25,8 @@
 //     frame on each side, and one with the whole of WS_CAPTION a 23-pixel caption above the
 //     client area. There is no menu bar, so bMenu adds nothing; extended styles add nothing.
 //   - GetDC always gives the window's own DC, whatever the class style.
+//   - SwapBuffers needs the DC's window to carry the current context; DestroyWindow releases a
+//     context that is current on the window.
 //   - Letter keys are mapped by their US-layout position.
 //   - MessageBoxA offers one OK button and has no owner window, whatever it is given.
 #pragma once
@@ -275,8 +277,6 @@ _Static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "PIXELFORMATDESCRIPTOR must 
     (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_EX_WINDOWEDGE 0x00000100
 #define WS_EX_APPWINDOW 0x00040000
-
-#define CW_USEDEFAULT ((int)0x80000000)
 
 // ShowWindow commands.
 #define SW_HIDE 0

@@ -1,0 +1,55 @@
+// Test hook of the Win32 stand-in (Linux build only; included by tests, never by the program).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Stand-in calls that can be made to fail.
+enum StandinCall {
+    STANDIN_GET_MODULE_HANDLE,
+    STANDIN_LOAD_ICON,
+    STANDIN_LOAD_CURSOR,
+    STANDIN_REGISTER_CLASS,
+    STANDIN_UNREGISTER_CLASS,
+    STANDIN_ADJUST_WINDOW_RECT,
+    STANDIN_CREATE_WINDOW,
+    STANDIN_SHOW_WINDOW,
+    STANDIN_SET_FOREGROUND_WINDOW,
+    STANDIN_SET_FOCUS,
+    STANDIN_DESTROY_WINDOW,
+    STANDIN_GET_DC,
+    STANDIN_RELEASE_DC,
+    STANDIN_CHOOSE_PIXEL_FORMAT,
+    STANDIN_SET_PIXEL_FORMAT,
+    STANDIN_SWAP_BUFFERS,
+    STANDIN_CREATE_CONTEXT,
+    STANDIN_MAKE_CURRENT,
+    STANDIN_DELETE_CONTEXT,
+    STANDIN_POST_MESSAGE,
+    STANDIN_CALL_COUNT
+};
+
+// The nth call of `call` from now on (1: the next one) fails as in Win32, returning
+// NULL/0/FALSE without any effect; later calls succeed again. One pending fault per call.
+void StandinFailCall(StandinCall call, int nth);
+void StandinClearFaults();
+
+struct StandinMessageBox {
+    std::string text;
+    std::string caption;
+    UINT type;
+};
+
+// While on, MessageBoxA still writes its stderr line but records the box instead of showing it.
+void StandinRecordMessageBoxes(int on);
+// The boxes recorded so far, oldest first; the record is emptied.
+std::vector<StandinMessageBox> StandinTakeMessageBoxes();
+
+int StandinIsWindow(HWND window);
+
+// Pushes an SDL key event for the window last given SetFocus, so it goes through the same
+// translation as a real key. A pushed VK_MENU counts as Alt held for the keys pushed after it.
+// Unknown keys and calls without a focused window push nothing.
+void StandinPushKey(UINT virtualKey, int down);

@@ -1,0 +1,16 @@
+// Physical keys as Win32 reports them: virtual-key code, PC scan code and extended flag.
+#pragma once
+
+#include <windows.h>
+
+struct KeyCode {
+    UINT virtualKey;  // 0: no key
+    UINT scanCode;
+    int extended;
+};
+
+// The key at an SDL scancode, or virtual key 0 for anything the table does not know.
+KeyCode KeyFromScancode(int scancode);
+
+// The SDL scancode of the first key with this virtual-key code, or 0 (SDL's "unknown").
+int ScancodeFromVirtualKey(UINT virtualKey);

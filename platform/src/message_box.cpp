@@ -1,0 +1,43 @@
+#include "platform/src/test_hook.h"
+
+#include <SDL.h>
+
+#include <stdio.h>
+
+namespace {
+
+struct IconRule {
+    UINT icon;
+    Uint32 sdlFlags;
+};
+
+const IconRule ICON_RULES[] = {
+    {MB_ICONHAND, SDL_MESSAGEBOX_ERROR},
+    {MB_ICONQUESTION, SDL_MESSAGEBOX_INFORMATION},
+    {MB_ICONEXCLAMATION, SDL_MESSAGEBOX_WARNING},
+    {MB_ICONASTERISK, SDL_MESSAGEBOX_INFORMATION},
+};
+
+Uint32 SdlIconFlags(UINT type)
+{
+    for (const IconRule &rule : ICON_RULES) {
+        if (rule.icon == (type & MB_ICONMASK))
+            return rule.sdlFlags;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
+{
+    const char *text = lpText ? lpText : "";
+    // Win32's caption when none is given.
+    const char *caption = lpCaption ? lpCaption : "Error";
+    // The line stands on its own where no dialog can be shown.
+    fprintf(stderr, "%s: %s\n", caption, text);
+    fflush(stderr);
+    if (!MessageBoxRecorded(text, caption, uType))
+        SDL_ShowSimpleMessageBox(SdlIconFlags(uType), caption, text, NULL);
+    return IDOK;
+}

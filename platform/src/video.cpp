@@ -1,0 +1,30 @@
+#include "platform/src/video.h"
+
+#include <SDL.h>
+
+namespace {
+
+// Real windowing systems only: SDL would otherwise fall back silently to its offscreen or dummy
+// drivers, and the user would see nothing.
+const char *const VIDEO_DRIVERS[] = {"x11", "wayland"};
+
+}  // namespace
+
+int StartVideo()
+{
+    if (VideoIsUp())
+        return 1;
+    // Ctrl+C and kill keep their default effect instead of turning into a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    for (const char *driver : VIDEO_DRIVERS) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return 1;
+    }
+    return 0;
+}
+
+int VideoIsUp()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}

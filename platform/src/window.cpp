@@ -1,0 +1,247 @@
+#include "platform/src/window.h"
+
+#include "platform/src/message_queue.h"
+#include "platform/src/pixel_format.h"
+#include "platform/src/test_hook.h"
+#include "platform/src/video.h"
+#include "platform/src/wgl.h"
+#include "platform/src/window_class.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The frame a window style gets around its client area, in pixels.
+const LONG FRAME_WIDTH = 8;
+const LONG CAPTION_HEIGHT = 23;
+
+struct WindowFrame {
+    LONG side;
+    LONG caption;
+};
+
+std::vector<StandinWindow *> liveWindows;
+HWND focusWindow = NULL;
+
+WindowFrame FrameOfStyle(DWORD style)
+{
+    WindowFrame frame = {0, 0};
+    if (style & (WS_THICKFRAME | WS_DLGFRAME | WS_BORDER))
+        frame.side = FRAME_WIDTH;
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        frame.caption = CAPTION_HEIGHT;
+    return frame;
+}
+
+Uint32 SdlFlagsOfStyle(DWORD style)
+{
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (style & WS_THICKFRAME)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (!(style & (WS_THICKFRAME | WS_DLGFRAME | WS_BORDER)))
+        flags |= SDL_WINDOW_BORDERLESS;
+    return flags;
+}
+
+// SDL/X11 fixes the visual when the window is made, so the GL attributes go first.
+SDL_Window *MakeSdlWindow(const StandinWindow *window, int width, int height, int format)
+{
+    SetPixelFormatAttributes(format);
+    return SDL_CreateWindow(window->title.c_str(), window->x, window->y, width, height, window->sdlFlags);
+}
+
+void ShowLiveWindow(StandinWindow *window)
+{
+    SDL_ShowWindow(window->sdlWindow);
+    SendMessageA(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+    if (FindLiveWindow(window))
+        SendMessageA(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
+}
+
+void DestroyLiveWindow(StandinWindow *window)
+{
+    window->destroying = 1;
+    SendMessageA(window, WM_DESTROY, 0, 0);
+    ReleaseContextOfWindow(window);
+    DropWindowMessages(window);
+    if (focusWindow == window)
+        focusWindow = NULL;
+    liveWindows.erase(std::find(liveWindows.begin(), liveWindows.end(), window));
+    SDL_DestroyWindow(window->sdlWindow);
+    delete window;
+}
+
+}  // namespace
+
+StandinWindow *FindLiveWindow(HWND handle)
+{
+    if (!handle)
+        return NULL;
+    return std::find(liveWindows.begin(), liveWindows.end(), handle) != liveWindows.end() ? handle : NULL;
+}
+
+StandinWindow *FindWindowOfDc(HDC dc)
+{
+    for (StandinWindow *window : liveWindows) {
+        if (dc && &window->deviceContext == dc)
+            return window;
+    }
+    return NULL;
+}
+
+StandinWindow *FindWindowOfSdlId(Uint32 sdlWindowId)
+{
+    for (StandinWindow *window : liveWindows) {
+        if (sdlWindowId && SDL_GetWindowID(window->sdlWindow) == sdlWindowId)
+            return window;
+    }
+    return NULL;
+}
+
+int ClassHasWindows(ATOM classAtom)
+{
+    for (const StandinWindow *window : liveWindows) {
+        if (window->classAtom == classAtom)
+            return 1;
+    }
+    return 0;
+}
+
+HWND FocusWindow()
+{
+    return focusWindow;
+}
+
+LPARAM ClientSizeParam(const StandinWindow *window)
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window->sdlWindow, &width, &height);
+    return MAKELPARAM(width, height);
+}
+
+int RecreateSdlWindow(StandinWindow *window, int format)
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window->sdlWindow, &width, &height);
+    SDL_Window *replacement = MakeSdlWindow(window, width, height, format);
+    if (!replacement)
+        return 0;
+    if (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN)
+        SDL_ShowWindow(replacement);
+    SDL_DestroyWindow(window->sdlWindow);
+    window->sdlWindow = replacement;
+    window->sdlFormat = format;
+    return 1;
+}
+
+BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL, DWORD)
+{
+    if (CallFails(STANDIN_ADJUST_WINDOW_RECT) || !lpRect)
+        return FALSE;
+    WindowFrame frame = FrameOfStyle(dwStyle);
+    lpRect->left -= frame.side;
+    lpRect->right += frame.side;
+    lpRect->top -= frame.side + frame.caption;
+    lpRect->bottom += frame.side;
+    return TRUE;
+}
+
+HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
+                            int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                            LPVOID lpParam)
+{
+    if (CallFails(STANDIN_CREATE_WINDOW))
+        return NULL;
+    // Top-level windows only.
+    const WindowClass *windowClass = FindWindowClass(lpClassName, hInstance);
+    if (!windowClass || hWndParent || !StartVideo())
+        return NULL;
+
+    StandinWindow *window = new StandinWindow();
+    window->classAtom = windowClass->atom;
+    window->windowProc = windowClass->windowProc;
+    window->title = lpWindowName ? lpWindowName : "";
+    window->x = X;
+    window->y = Y;
+    window->sdlFlags = SdlFlagsOfStyle(dwStyle);
+    window->sdlFormat = DEFAULT_PIXEL_FORMAT;
+
+    // The size asked for is the outer one; SDL gets the client area inside the frame.
+    WindowFrame frame = FrameOfStyle(dwStyle);
+    int clientWidth = std::max(1, nWidth - 2 * static_cast<int>(frame.side));
+    int clientHeight = std::max(1, nHeight - 2 * static_cast<int>(frame.side) - static_cast<int>(frame.caption));
+    window->sdlWindow = MakeSdlWindow(window, clientWidth, clientHeight, DEFAULT_PIXEL_FORMAT);
+    if (!window->sdlWindow) {
+        delete window;
+        return NULL;
+    }
+    liveWindows.push_back(window);
+
+    CREATESTRUCTA create = {lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X,
+                            static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
+    if (SendMessageA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        if (FindLiveWindow(window))
+            DestroyLiveWindow(window);
+        return NULL;
+    }
+    if (FindLiveWindow(window))
+        SendMessageA(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
+    if (FindLiveWindow(window) && (dwStyle & WS_VISIBLE))
+        ShowLiveWindow(window);
+    return FindLiveWindow(window);
+}
+
+BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
+{
+    if (CallFails(STANDIN_SHOW_WINDOW))
+        return FALSE;
+    StandinWindow *window = FindLiveWindow(hWnd);
+    if (!window)
+        return FALSE;
+    // Like Win32, the result is whether the window was visible before.
+    BOOL wasVisible = (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN) != 0;
+    if (nCmdShow == SW_HIDE)
+        SDL_HideWindow(window->sdlWindow);
+    else if (!wasVisible)
+        ShowLiveWindow(window);
+    return wasVisible;
+}
+
+BOOL WINAPI SetForegroundWindow(HWND hWnd)
+{
+    if (CallFails(STANDIN_SET_FOREGROUND_WINDOW))
+        return FALSE;
+    StandinWindow *window = FindLiveWindow(hWnd);
+    if (!window)
+        return FALSE;
+    SDL_RaiseWindow(window->sdlWindow);
+    return TRUE;
+}
+
+HWND WINAPI SetFocus(HWND hWnd)
+{
+    if (CallFails(STANDIN_SET_FOCUS))
+        return NULL;
+    StandinWindow *window = FindLiveWindow(hWnd);
+    if (hWnd && !window)
+        return NULL;
+    if (window)
+        SDL_SetWindowInputFocus(window->sdlWindow);
+    HWND previous = focusWindow;
+    focusWindow = window;
+    return previous;
+}
+
+BOOL WINAPI DestroyWindow(HWND hWnd)
+{
+    if (CallFails(STANDIN_DESTROY_WINDOW))
+        return FALSE;
+    StandinWindow *window = FindLiveWindow(hWnd);
+    if (!window || window->destroying)
+        return FALSE;
+    DestroyLiveWindow(window);
+    return TRUE;
+}
