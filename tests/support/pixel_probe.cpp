@@ -73,7 +73,11 @@ std::string SaveFailureFramebuffer(const Framebuffer &image)
     const int save = ++savesPerTest[name];
     const std::string path = ExecutableDirectory() + "/" + name +
                              (save > 1 ? "-" + std::to_string(save) : std::string()) + ".png";
-    return WriteFramebufferPng(image, path) ? path : "(not saved: " + path + " unwritable)";
+    // Opaque, so that a cleared background shows black rather than transparent.
+    Framebuffer opaque = image;
+    for (std::size_t alpha = 3; alpha < opaque.rgba.size(); alpha += 4)
+        opaque.rgba[alpha] = 255;
+    return WriteFramebufferPng(opaque, path) ? path : "(not saved: " + path + " unwritable)";
 }
 
 ::testing::AssertionResult ProbePoint(const Framebuffer &image, int x, int y, Colour expected,

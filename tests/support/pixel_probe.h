@@ -20,6 +20,7 @@
 ::testing::AssertionResult ProbeRect(const Framebuffer &image, int x, int y, int width,
                                      int height, Colour expected, int tolerance);
 
-// Saves the image as <Suite>.<Test>.png beside the test executable (later saves of the same
-// test add -2, -3, ...) and returns the path, or a note saying why it could not be saved.
+// Saves the image, made opaque, as <Suite>.<Test>.png beside the test executable (later saves
+// of the same test add -2, -3, ...) and returns the path, or a note saying why it could not be
+// saved.
 std::string SaveFailureFramebuffer(const Framebuffer &image);

@@ -81,9 +81,9 @@ TEST(PixelProbe, FailureNamesPlaceColoursAndSavesUprightPng)
     EXPECT_EQ(saved.width, 3);
     EXPECT_EQ(saved.height, 2);
     EXPECT_EQ(saved.rowOrder, RowOrder::TOP_DOWN);
-    // The file's top row is the framebuffer's upper row.
-    const std::vector<uint8_t> upright = {110, 120, 130, 0, 140, 150, 160, 255, 170, 180, 190, 255,
-                                          10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 128};
+    // The file's top row is the framebuffer's upper row, every pixel opaque.
+    const std::vector<uint8_t> upright = {110, 120, 130, 255, 140, 150, 160, 255, 170, 180, 190, 255,
+                                          10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255};
     EXPECT_EQ(saved.rgba, upright);
 }
 

@@ -1,0 +1,110 @@
+#include "tests/scene/scene_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
+#include "scene/key_state.h"
+#include "scene/scene.h"
+#include "tests/support/targa_file.h"
+
+void SceneTest::SetUp()
+{
+    char current[4096];
+    ASSERT_NE(getcwd(current, sizeof current), nullptr);
+    previousDirectory = current;
+    char pattern[] = "/tmp/velta-scene-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    workDirectory = pattern;
+    ASSERT_EQ(chdir(workDirectory.c_str()), 0);
+
+    rotationX = 0.0f;
+    rotationY = 0.0f;
+    speedX = 0.0f;
+    speedY = 0.0f;
+    cubeTexture = 0;
+    std::fill(std::begin(keyDown), std::end(keyDown), false);
+    lightingOn = 0;
+    lightKeyLatched = 0;
+
+    ASSERT_TRUE(CreateOffscreenContext(&offscreen, WINDOW_WIDTH, WINDOW_HEIGHT));
+}
+
+void SceneTest::TearDown()
+{
+    DestroyOffscreenContext(&offscreen);
+    if (workDirectory.empty())
+        return;
+    std::remove((workDirectory + "/qor.tga").c_str());
+    EXPECT_EQ(chdir(previousDirectory.c_str()), 0);
+    EXPECT_EQ(rmdir(workDirectory.c_str()), 0) << workDirectory;
+}
+
+int SceneTest::StartScene()
+{
+    ResizeScene(WINDOW_WIDTH, WINDOW_HEIGHT);
+    return InitScene();
+}
+
+Framebuffer SceneTest::DrawFrame()
+{
+    EXPECT_EQ(DrawScene(), 1);
+    return ReadCurrentFramebuffer();
+}
+
+void SceneTest::RecreateContext()
+{
+    DestroyOffscreenContext(&offscreen);
+    ASSERT_TRUE(CreateOffscreenContext(&offscreen, WINDOW_WIDTH, WINDOW_HEIGHT));
+}
+
+void WriteTexture(int bitsPerPixel, int width, int height, const std::vector<uint8_t> &pixels)
+{
+    ASSERT_TRUE(WriteTargaFile("qor.tga", bitsPerPixel, width, height, pixels));
+}
+
+std::vector<uint8_t> UniformPixels(int bitsPerPixel, int size, const std::vector<uint8_t> &pixel)
+{
+    const std::vector<uint8_t> quadrants[4] = {pixel, pixel, pixel, pixel};
+    return QuadrantPixels(bitsPerPixel, size, quadrants);
+}
+
+std::vector<uint8_t> QuadrantPixels(int bitsPerPixel, int size,
+                                    const std::vector<uint8_t> (&quadrants)[4])
+{
+    const std::size_t bytesPerPixel = static_cast<std::size_t>(bitsPerPixel / 8);
+    std::vector<uint8_t> pixels;
+    for (int row = 0; row < size; ++row) {
+        for (int column = 0; column < size; ++column) {
+            const std::vector<uint8_t> &pixel =
+                quadrants[(row >= size / 2 ? 2 : 0) + (column >= size / 2 ? 1 : 0)];
+            pixels.insert(pixels.end(), pixel.begin(), pixel.begin() + bytesPerPixel);
+        }
+    }
+    return pixels;
+}
+
+WindowSquare PredictedFrontFace()
+{
+    const double pi = std::acos(-1.0);
+    const double focal = 1.0 / std::tan(45.0 / 2.0 * pi / 180.0);
+    const double aspect = static_cast<double>(WINDOW_WIDTH) / WINDOW_HEIGHT;
+    const double distance = 5.0;
+    const double halfX = focal / aspect / distance * WINDOW_WIDTH / 2.0;
+    const double halfY = focal / distance * WINDOW_HEIGHT / 2.0;
+    return WindowSquare{WINDOW_WIDTH / 2.0 - halfX, WINDOW_WIDTH / 2.0 + halfX,
+                        WINDOW_HEIGHT / 2.0 - halfY, WINDOW_HEIGHT / 2.0 + halfY};
+}
+
+int FirstPixelInside(double low)
+{
+    return static_cast<int>(std::ceil(low - 0.5));
+}
+
+int LastPixelInside(double high)
+{
+    return static_cast<int>(std::floor(high - 0.5));
+}
