@@ -190,9 +190,9 @@ int ReadImage(std::FILE *file, TargaImage *image)
 
     // At most 65535 x 4 bytes of colour map and 32767 x 32767 x 4 bytes of pixels: neither
     // overflows its type.
-    const long colourMapSize = colourMapType == COLOUR_MAP_PRESENT
-                                   ? static_cast<long>(colourMapLength) * ((colourMapEntrySize + 7) / 8)
-                                   : 0;
+    const long colourMapEntryBytes = (colourMapEntrySize + 7) / 8;
+    const long colourMapSize =
+        colourMapType == COLOUR_MAP_PRESENT ? colourMapLength * colourMapEntryBytes : 0;
     const long dataStart = HEADER_SIZE + idLength + colourMapSize;
     const std::size_t width = static_cast<std::size_t>(image->width);
     const std::size_t height = static_cast<std::size_t>(image->height);

@@ -86,7 +86,8 @@ Colour ColourAt(float x, float y)
         const float cornerY = corner / 2 == 0 ? CORNER_CENTRE : SIZE - CORNER_CENTRE;
         const float distance = std::hypot(x - cornerX, y - cornerY);
         if (distance < CORNER_RADIUS)
-            return Mix(CORNER_COLOURS[corner], LETTER_TOP, 0.3f * (1.0f - distance / CORNER_RADIUS));
+            return Mix(CORNER_COLOURS[corner], LETTER_TOP,
+                       0.3f * (1.0f - distance / CORNER_RADIUS));
         if (distance < CORNER_RADIUS + 2)
             return FRAME_EDGE;
     }

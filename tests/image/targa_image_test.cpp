@@ -453,7 +453,9 @@ TEST_P(ReadCaseTest, GivesTheRecordAndPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadCaseTest, ::testing::ValuesIn(ReadCases()),
-                         [](const ::testing::TestParamInfo<ReadCase> &info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ReadCase> &info) {
+                             return info.param.name;
+                         });
 
 TEST_F(TargaFileTest, WritesNothingForWhatCannotBeRead)
 {
