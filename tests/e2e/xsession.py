@@ -37,8 +37,11 @@ class XServer:
                               timeout=30)
 
     def find_windows(self, name):
-        result = self.run("xdotool", "search", "--name", f"^{name}$", check=False)
-        return [int(w) for w in result.stdout.split()]
+        # xwininfo reads UTF-8 window names too, which this xdotool's search passes over.
+        tree = self.run("xwininfo", "-root", "-tree", check=False).stdout
+        quoted = f'"{name}":'
+        return [int(line.split()[0], 16) for line in tree.splitlines()
+                if line.strip().startswith("0x") and quoted in line.split(None, 1)[1][:len(quoted) + 1]]
 
     def wait_for_window(self, name, timeout=15.0, other_than=()):
         deadline = time.monotonic() + timeout
@@ -76,7 +79,7 @@ class XServer:
         self.tap(key, seconds)
 
     def screenshot(self, window):
-        ppm = subprocess.run(["import", "-window", str(window), "ppm:-"], env=self.env,
+        ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=self.env,
                              check=True, capture_output=True, timeout=30).stdout
         return Image.from_ppm(ppm)
 
@@ -130,7 +133,8 @@ class Image:
 
 def read_tga(path):
     """The uncompressed 24-bit bottom-left picture the build writes, as an Image (top row first)."""
-    data = open(path, "rb").read()
+    with open(path, "rb") as file:
+        data = file.read()
     id_length, image_type, depth = data[0], data[2], data[16]
     width = data[12] | data[13] << 8
     height = data[14] | data[15] << 8
