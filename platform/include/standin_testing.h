@@ -53,3 +53,7 @@ int StandinIsWindow(HWND window);
 // translation as a real key. A pushed VK_MENU counts as Alt held for the keys pushed after it.
 // Unknown keys and calls without a focused window push nothing.
 void StandinPushKey(UINT virtualKey, int down);
+
+// Called whenever PeekMessageA finds the queue empty, i.e. once per idle pass of a message loop,
+// so that a test can script what happens pass by pass while the real loop runs. NULL removes it.
+void StandinSetIdleHook(void (*hook)());

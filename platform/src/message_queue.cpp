@@ -77,7 +77,10 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
             quitPosted = 0;
         return TRUE;
     }
-    return TakeFrom(inputMessages, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg);
+    if (TakeFrom(inputMessages, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, wRemoveMsg))
+        return TRUE;
+    RunIdleHook();
+    return FALSE;
 }
 
 BOOL WINAPI TranslateMessage(const MSG *lpMsg)

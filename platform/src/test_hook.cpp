@@ -14,6 +14,7 @@ int recordingMessageBoxes = 0;
 std::vector<StandinMessageBox> recordedMessageBoxes;
 // Keys pushed down and not yet up, by virtual-key code, for repeats and the Alt state.
 bool pushedDown[256];
+void (*idleHook)() = NULL;
 
 }  // namespace
 
@@ -74,4 +75,15 @@ void StandinPushKey(UINT virtualKey, int down)
     pushedDown[virtualKey] = down;
     event.key.keysym.mod = SDL_GetModState() | (pushedDown[VK_MENU] ? KMOD_LALT : 0);
     SDL_PushEvent(&event);
+}
+
+void RunIdleHook()
+{
+    if (idleHook)
+        idleHook();
+}
+
+void StandinSetIdleHook(void (*hook)())
+{
+    idleHook = hook;
 }

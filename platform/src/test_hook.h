@@ -8,3 +8,6 @@ int CallFails(StandinCall call);
 
 // 1 when the box was recorded for a test and is not to be shown.
 int MessageBoxRecorded(LPCSTR text, LPCSTR caption, UINT type);
+
+// Runs the test's idle hook, if any, when PeekMessageA finds nothing to return.
+void RunIdleHook();
