@@ -327,11 +327,14 @@ TEST_F(SceneTest, UploadReadsEachPixelDepthAsStored)
         {32,
          {{230, 40, 40, 10}, {40, 200, 60, 90}, {50, 70, 230, 170}, {240, 220, 30, 250}},
          {{230, 40, 40}, {40, 200, 60}, {50, 70, 230}, {240, 220, 30}}},
-        {8, {{40}, {100}, {160}, {220}}, {{40, 40, 40}, {100, 100, 100}, {160, 160, 160}, {220, 220, 220}}},
+        {8,
+         {{40}, {100}, {160}, {220}},
+         {{40, 40, 40}, {100, 100, 100}, {160, 160, 160}, {220, 220, 220}}},
     };
     for (const Case &depth : cases) {
         SCOPED_TRACE(::testing::Message() << depth.bitsPerPixel << " bits per pixel");
-        WriteTexture(depth.bitsPerPixel, 16, 16, QuadrantPixels(depth.bitsPerPixel, 16, depth.quadrants));
+        WriteTexture(depth.bitsPerPixel, 16, 16,
+                     QuadrantPixels(depth.bitsPerPixel, 16, depth.quadrants));
         ASSERT_EQ(StartScene(), 1);
         ExpectScreenQuadrants(DrawFrame(), depth.seen, 3);
     }

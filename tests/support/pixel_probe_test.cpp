@@ -82,8 +82,9 @@ TEST(PixelProbe, FailureNamesPlaceColoursAndSavesUprightPng)
     EXPECT_EQ(saved.height, 2);
     EXPECT_EQ(saved.rowOrder, RowOrder::TOP_DOWN);
     // The file's top row is the framebuffer's upper row, every pixel opaque.
-    const std::vector<uint8_t> upright = {110, 120, 130, 255, 140, 150, 160, 255, 170, 180, 190, 255,
-                                          10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255};
+    const std::vector<uint8_t> upright = {110, 120, 130, 255, 140, 150, 160, 255,
+                                          170, 180, 190, 255, 10, 20, 30, 255,
+                                          40, 50, 60, 255, 70, 80, 90, 255};
     EXPECT_EQ(saved.rgba, upright);
 }
 
@@ -109,7 +110,8 @@ TEST(PixelProbe, RectangleChecksEveryPixel)
     image.rgba[(2 * 4 + 3) * 4 + 1] = 0;
     image.rgba[(0 * 4 + 0) * 4 + 0] = 0;
     EXPECT_TRUE(ProbeRect(image, 1, 1, 2, 3, Colour{200, 200, 200}, 0));
-    const ::testing::AssertionResult result = ProbeRect(image, 1, 1, 3, 3, Colour{200, 200, 200}, 5);
+    const ::testing::AssertionResult result =
+        ProbeRect(image, 1, 1, 3, 3, Colour{200, 200, 200}, 5);
     ASSERT_FALSE(result);
     const std::string message = result.message();
     EXPECT_NE(message.find("rectangle 3x3 at (1, 1)"), std::string::npos) << message;
