@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <SDL.h>
-
 #include <string>
 
 namespace {
@@ -27,8 +25,8 @@ std::string CommandLineAfterProgram(int argc, char **argv)
 int main(int argc, char **argv)
 {
     std::string commandLine = CommandLineAfterProgram(argc, argv);
-    int result = WinMain(GetModuleHandleA(NULL), NULL, &commandLine[0], SW_SHOWDEFAULT);
-    // Video stays up across window re-creations and goes only here, once the program is done.
-    SDL_Quit();
-    return result;
+    // Video stays up across window re-creations and ends with the process. Shutting SDL down
+    // here would unload the GL driver first, and the leak checker could no longer tell the
+    // driver's own leftovers from ours.
+    return WinMain(GetModuleHandleA(NULL), NULL, &commandLine[0], SW_SHOWDEFAULT);
 }

@@ -9,7 +9,7 @@ import tempfile
 import time
 import unittest
 
-from xsession import XServer
+from xsession import XServer, reports, sanitizer_reports
 
 PROGRAM = os.environ["VELTA_PROGRAM"]
 ARTIFACTS = os.environ.get("VELTA_ARTIFACTS", tempfile.gettempdir())
@@ -100,6 +100,7 @@ class TextureFileTest(unittest.TestCase):
             process.kill()
             process.communicate()
             self.fail(f"the program did not end within {timeout} s")
+        self.assertEqual(sanitizer_reports(stderr), [], stderr)
         return process.returncode, stderr
 
     def assert_refused(self, name):
@@ -112,7 +113,7 @@ class TextureFileTest(unittest.TestCase):
         self.x.run("xdotool", "windowfocus", "--sync", str(dialog))
         self.x.run("xdotool", "key", "Return")
         status, stderr = self.finish(process)
-        self.assertEqual((status, stderr.splitlines()), (0, ["ERROR: Initialization Failed."]), name)
+        self.assertEqual((status, reports(stderr)), (0, ["ERROR: Initialization Failed."]), name)
 
     def test_bad_files_are_refused(self):
         for name, data in BAD.items():
@@ -147,7 +148,7 @@ class TextureFileTest(unittest.TestCase):
                 image = self.x.screenshot(window)
                 self.x.tap("Escape")
                 status, stderr = self.finish(process)
-                self.assertEqual((status, stderr), (0, ""), name)
+                self.assertEqual((status, reports(stderr)), (0, []), name)
                 wrong = []
                 for quadrant, (x, y) in probes.items():
                     expected = QUADRANTS[quadrant]

@@ -7,7 +7,7 @@ import tempfile
 import time
 import unittest
 
-from xsession import XServer, read_tga
+from xsession import XServer, read_tga, reports, sanitizer_reports
 
 PROGRAM = os.environ["VELTA_PROGRAM"]
 TEXTURE = os.environ["VELTA_TEXTURE"]
@@ -18,11 +18,6 @@ CLIENT = (640, 480)
 # At rest the front face lies 5 units from the eye; with a 45-degree field of view its edge of 2
 # covers 480 * 2 / (2 * 5 * tan(22.5 degrees)) pixels.
 FACE_PIXELS = 480 * 2 / (2 * 5 * 0.41421356)
-
-
-def reports(stderr):
-    """The message boxes' lines; the system libraries may say things of their own."""
-    return [line for line in stderr.splitlines() if line.startswith(("ERROR: ", "SHUTDOWN ERROR: "))]
 
 
 class ProgramTest(unittest.TestCase):
@@ -55,6 +50,7 @@ class ProgramTest(unittest.TestCase):
             process.kill()
             process.communicate()
             self.fail(f"the program did not end within {timeout} s")
+        self.assertEqual(sanitizer_reports(stderr), [], stderr)
         return process.returncode, stderr
 
     def shot(self, name, window, settle=0.3):

@@ -146,3 +146,16 @@ def read_tga(path):
         line = pixels[row * width * 3:(row + 1) * width * 3]
         rows.append(bytes(b for i in range(0, len(line), 3) for b in (line[i + 2], line[i + 1], line[i])))
     return Image(width, height, b"".join(rows))
+
+
+def reports(stderr):
+    """The program's message-box lines; the system libraries may say things of their own."""
+    return [line for line in stderr.splitlines() if line.startswith(("ERROR: ", "SHUTDOWN ERROR: "))]
+
+
+SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
+
+
+def sanitizer_reports(stderr):
+    """Lines in which a sanitizer reports a fault."""
+    return [line for line in stderr.splitlines() if any(mark in line for mark in SANITIZER_MARKS)]
