@@ -1,0 +1,62 @@
+// With no display to reach, windows fail cleanly and message boxes fall back to their stderr
+// line; once a display is there, the same process can make windows after all.
+#include "tests/platform/standin_fixture.h"
+#include "tests/xserver/xvfb.h"
+
+#include <stdlib.h>
+
+namespace {
+
+LRESULT CALLBACK CountingProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+HWND CreatePlainWindow()
+{
+    return CreateWindowExA(0, "No display", "no display", WS_OVERLAPPEDWINDOW, 0, 0, 656, 519, NULL, NULL, NULL,
+                           NULL);
+}
+
+class NoDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Neither X11 nor Wayland can be found.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("XDG_RUNTIME_DIR");
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = CountingProc;
+        wc.lpszClassName = "No display";
+        ASSERT_NE(RegisterClassA(&wc), 0);
+    }
+
+    void TearDown() override
+    {
+        StopXvfb();
+        UnregisterClassA("No display", NULL);
+    }
+};
+
+TEST_F(NoDisplayTest, WindowCreationFailsAndCanBeRetriedOnceADisplayIsThere)
+{
+    EXPECT_EQ(CreatePlainWindow(), nullptr);
+    EXPECT_EQ(CreatePlainWindow(), nullptr);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE));
+
+    ASSERT_FALSE(StartXvfb().empty());
+    HWND window = CreatePlainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(DestroyWindow(window));
+}
+
+TEST_F(NoDisplayTest, MessageBoxWritesItsLineAndReturnsAtOnce)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxA(NULL, "Initialization Failed.", "ERROR", MB_OK | MB_ICONEXCLAMATION), IDOK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Initialization Failed.\n");
+}
+
+}  // namespace
