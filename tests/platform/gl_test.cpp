@@ -191,6 +191,7 @@ TEST_F(GlTest, ContextNeedsAWindowOfItsOwnFormat)
     EXPECT_EQ(wglGetCurrentContext(), context);
     EXPECT_FALSE(wglMakeCurrent(NULL, reinterpret_cast<HGLRC>(first)));
     EXPECT_EQ(wglGetCurrentContext(), context);
+    EXPECT_TRUE(wglDeleteContext(context));
 }
 
 TEST_F(GlTest, OtherFormatRemakesTheHiddenWindowWithItsTitleAndSize)
@@ -213,6 +214,7 @@ TEST_F(GlTest, OtherFormatRemakesTheHiddenWindowWithItsTitleAndSize)
     EXPECT_EQ(attributes.width, 640);
     EXPECT_EQ(attributes.height, 480);
     EXPECT_EQ(attributes.map_state, IsUnmapped);
+    EXPECT_TRUE(wglDeleteContext(context));
 }
 
 // The colour at the middle of an X window, as the X server has it.
@@ -248,6 +250,7 @@ TEST_F(GlTest, SwapBuffersPutsTheFrameOnScreen)
     ASSERT_TRUE(wglMakeCurrent(NULL, NULL));
     EXPECT_FALSE(SwapBuffers(GetDC(window)));
     EXPECT_FALSE(SwapBuffers(NULL));
+    EXPECT_TRUE(wglDeleteContext(context));
 }
 
 TEST_F(GlTest, DestroyingTheWindowReleasesItsCurrentContext)

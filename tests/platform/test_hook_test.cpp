@@ -131,6 +131,7 @@ TEST_F(HookTest, OnlyTheNthCallFails)
     StandinFailCall(STANDIN_GET_DC, 1);
     StandinClearFaults();
     EXPECT_EQ(GetDC(window), dc);
+    EXPECT_TRUE(wglDeleteContext(context));
 }
 
 TEST_F(HookTest, FailedCallsHaveNoEffect)
