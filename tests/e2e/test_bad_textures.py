@@ -9,7 +9,7 @@ import tempfile
 import time
 import unittest
 
-from xsession import XServer, reports, sanitizer_reports
+from xsession import ProgramTestCase, XServer, reports
 
 PROGRAM = os.environ["VELTA_PROGRAM"]
 ARTIFACTS = os.environ.get("VELTA_ARTIFACTS", tempfile.gettempdir())
@@ -76,7 +76,7 @@ BAD = {
 }
 
 
-class TextureFileTest(unittest.TestCase):
+class TextureFileTest(ProgramTestCase):
     @classmethod
     def setUpClass(cls):
         cls.x = XServer()
@@ -93,15 +93,6 @@ class TextureFileTest(unittest.TestCase):
         return subprocess.Popen([PROGRAM], cwd=self.folder, env=self.x.env, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, text=True)
 
-    def finish(self, process, timeout=15):
-        try:
-            _, stderr = process.communicate(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.communicate()
-            self.fail(f"the program did not end within {timeout} s")
-        self.assertEqual(sanitizer_reports(stderr), [], stderr)
-        return process.returncode, stderr
 
     def assert_refused(self, name):
         process = self.run_program()

@@ -7,7 +7,7 @@ import tempfile
 import time
 import unittest
 
-from xsession import XServer, read_tga, reports, sanitizer_reports
+from xsession import ProgramTestCase, XServer, read_tga, reports
 
 PROGRAM = os.environ["VELTA_PROGRAM"]
 TEXTURE = os.environ["VELTA_TEXTURE"]
@@ -20,7 +20,7 @@ CLIENT = (640, 480)
 FACE_PIXELS = 480 * 2 / (2 * 5 * 0.41421356)
 
 
-class ProgramTest(unittest.TestCase):
+class ProgramTest(ProgramTestCase):
     def setUp(self):
         self.x = XServer()
         self.addCleanup(self.x.close)
@@ -43,15 +43,6 @@ class ProgramTest(unittest.TestCase):
         self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
         return process
 
-    def finish(self, process, timeout=10):
-        try:
-            _, stderr = process.communicate(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.communicate()
-            self.fail(f"the program did not end within {timeout} s")
-        self.assertEqual(sanitizer_reports(stderr), [], stderr)
-        return process.returncode, stderr
 
     def shot(self, name, window, settle=0.3):
         time.sleep(settle)

@@ -4,6 +4,7 @@ key events through XTEST (xdotool), take screenshots and read their pixels."""
 import os
 import subprocess
 import time
+import unittest
 
 
 class XServer:
@@ -159,3 +160,18 @@ SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime e
 def sanitizer_reports(stderr):
     """Lines in which a sanitizer reports a fault."""
     return [line for line in stderr.splitlines() if any(mark in line for mark in SANITIZER_MARKS)]
+
+
+class ProgramTestCase(unittest.TestCase):
+    """A test that starts the program and checks how it ends."""
+
+    def finish(self, process, timeout=15):
+        """Waits for the program to end; returns its status and standard error."""
+        try:
+            _, stderr = process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.communicate()
+            self.fail(f"the program did not end within {timeout} s")
+        self.assertEqual(sanitizer_reports(stderr), [], stderr)
+        return process.returncode, stderr
