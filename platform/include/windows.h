@@ -24,6 +24,8 @@
 //   - AdjustWindowRectEx: a style with WS_THICKFRAME, WS_DLGFRAME or WS_BORDER gets an 8-pixel
 //     frame on each side, and one with the whole of WS_CAPTION a 23-pixel caption above the
 //     client area. There is no menu bar, so bMenu adds nothing; extended styles add nothing.
+//   - CreateWindowExA makes top-level windows only: given a parent, it fails. ShowWindow sends
+//     WM_ACTIVATE and WM_SIZE when it makes a hidden window visible, and nothing otherwise.
 //   - GetDC always gives the window's own DC, whatever the class style.
 //   - SwapBuffers needs the DC's window to carry the current context; DestroyWindow releases a
 //     context that is current on the window.
