@@ -1,0 +1,132 @@
+// Counts the frames a program presents, for the frame-rate, start-up and memory benchmarks.
+// Preloaded (LD_PRELOAD) into the program or into the peer, it stands in front of SDL's
+// SDL_GL_SwapWindow, which both present every frame with, so that either is measured the same
+// way and neither is changed. It appends lines to the file named by SWAP_COUNTER_FILE:
+//   exec NS                  the launcher's clock just before exec, from SWAP_COUNTER_EXEC_NS
+//   renderer TEXT            the OpenGL renderer string, at the first swap
+//   version TEXT             the OpenGL version string, at the first swap
+//   window ID SWAPS NS HEAP  the first swap into each SDL window (a new one after every
+//                            re-creation), with the bytes the C library's heap has handed out
+//   swaps SWAPS NS           the first swap after every SWAP_COUNTER_PERIOD_MS milliseconds
+//   exit SWAPS NS            at a normal exit
+// SWAPS counts the swaps so far, this one included. NS is CLOCK_MONOTONIC in nanoseconds, read
+// when the real swap has returned, i.e. when the frame has been handed to the X server.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+struct SDL_Window;
+
+namespace {
+
+using SwapWindowFunction = void (*)(SDL_Window *);
+using GetWindowIdFunction = uint32_t (*)(SDL_Window *);
+using GetStringFunction = const unsigned char *(*)(unsigned);
+
+const unsigned GL_RENDERER_NAME = 0x1F01;
+const unsigned GL_VERSION_NAME = 0x1F02;
+const int64_t NANOSECONDS_PER_MILLISECOND = 1000000;
+
+int reportFile = -1;
+int64_t reportPeriod = 0;
+int64_t nextReport = 0;
+uint64_t swapCount = 0;
+uint32_t lastWindowId = 0;
+
+int64_t MonotonicNow()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+__attribute__((format(printf, 1, 2))) void WriteLine(const char *format, ...)
+{
+    if (reportFile < 0)
+        return;
+    char line[512];
+    va_list arguments;
+    va_start(arguments, format);
+    int length = vsnprintf(line, sizeof line - 1, format, arguments);
+    va_end(arguments);
+    if (length < 0)
+        return;
+    if (length > static_cast<int>(sizeof line) - 2)
+        length = static_cast<int>(sizeof line) - 2;
+    line[length] = '\n';
+    // One write a line, so that a reader never sees half of one.
+    if (write(reportFile, line, static_cast<size_t>(length) + 1) < 0)
+        reportFile = -1;
+}
+
+// The strings tell which OpenGL the frames were drawn with; the context is current here.
+void WriteRenderer()
+{
+    auto getString = reinterpret_cast<GetStringFunction>(dlsym(RTLD_DEFAULT, "glGetString"));
+    if (!getString)
+        return;
+    const unsigned char *renderer = getString(GL_RENDERER_NAME);
+    const unsigned char *version = getString(GL_VERSION_NAME);
+    WriteLine("renderer %s", renderer ? reinterpret_cast<const char *>(renderer) : "?");
+    WriteLine("version %s", version ? reinterpret_cast<const char *>(version) : "?");
+}
+
+__attribute__((constructor)) void OpenReport()
+{
+    const char *path = getenv("SWAP_COUNTER_FILE");
+    if (!path)
+        return;
+    reportFile = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const char *period = getenv("SWAP_COUNTER_PERIOD_MS");
+    if (period)
+        reportPeriod = atoll(period) * NANOSECONDS_PER_MILLISECOND;
+    const char *execTime = getenv("SWAP_COUNTER_EXEC_NS");
+    if (execTime)
+        WriteLine("exec %s", execTime);
+}
+
+__attribute__((destructor)) void CloseReport()
+{
+    WriteLine("exit %llu %lld", static_cast<unsigned long long>(swapCount),
+              static_cast<long long>(MonotonicNow()));
+    if (reportFile >= 0)
+        close(reportFile);
+    reportFile = -1;
+}
+
+}  // namespace
+
+extern "C" void SDL_GL_SwapWindow(SDL_Window *window)
+{
+    static const auto realSwapWindow =
+        reinterpret_cast<SwapWindowFunction>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+    static const auto getWindowId = reinterpret_cast<GetWindowIdFunction>(dlsym(RTLD_NEXT, "SDL_GetWindowID"));
+    realSwapWindow(window);
+    int64_t now = MonotonicNow();
+    ++swapCount;
+    if (swapCount == 1) {
+        WriteRenderer();
+        nextReport = now;
+    }
+    uint32_t windowId = getWindowId(window);
+    if (windowId != lastWindowId) {
+        lastWindowId = windowId;
+        // Heap in use rather than resident size: it tells a leak from pages kept for reuse.
+        struct mallinfo2 heap = mallinfo2();
+        WriteLine("window %u %llu %lld %zu", windowId, static_cast<unsigned long long>(swapCount),
+                  static_cast<long long>(now), heap.uordblks + heap.hblkhd);
+    }
+    if (reportPeriod > 0 && now >= nextReport) {
+        WriteLine("swaps %llu %lld", static_cast<unsigned long long>(swapCount), static_cast<long long>(now));
+        nextReport += reportPeriod;
+        if (nextReport <= now)
+            nextReport = now + reportPeriod;
+    }
+}
