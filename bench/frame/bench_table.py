@@ -1,0 +1,201 @@
+"""Runs every benchmark against the bench build and prints one table of all figures, their targets
+and whether each is met; writes the same table as CSV. Needs DISPLAY (a private Xvfb: see
+scripts/bench.sh). Speed is reported, never asserted: the exit status says only whether everything
+ran."""
+
+import argparse
+import csv
+import datetime
+import os
+import sys
+
+from counted_run import Tools
+from frame_measures import frame_rates, recreation_growth, startup_times
+from gbench_runs import run_benchmark
+
+READER = "LoadTargaImage"
+FLOOR = "fread"
+STB_IMAGE = "stbi_load"
+# Texture files the loading targets apply to (the 2048x2048 ones) end in this.
+TARGET_TEXTURE_SUFFIX = "_2048"
+
+
+class Row:
+    def __init__(self, figure, value, digits, low=None, high=None, spread="", target=None):
+        """`target` is (text, test of the value) or None for a figure without one."""
+        self.figure = figure
+        self.value = value
+        self.digits = digits
+        self.low = low
+        self.high = high
+        self.spread = spread or (f"{low:.{digits}f} to {high:.{digits}f}" if low is not None else "")
+        self.target = target[0] if target else ""
+        self.met = ("yes" if target[1](value) else "NO") if target else ""
+
+    def measured(self):
+        return f"{self.value:.{self.digits}f}"
+
+
+def at_least(limit):
+    return f">= {limit}", lambda value: value >= limit
+
+
+def at_most(limit):
+    return f"<= {limit}", lambda value: value <= limit
+
+
+def below(limit):
+    return f"< {limit}", lambda value: value < limit
+
+
+def sample_row(figure, sample, digits, target=None):
+    return Row(figure, sample.median, digits, sample.low, sample.high, target=target)
+
+
+def texture_rows(tools, env):
+    binary = os.path.join(tools.build, "bench", "texture_loading_bench")
+    if not os.path.exists(binary):
+        return [], [f"texture loading: {binary} was not built"]
+    runs, _ = run_benchmark(binary, tools.build, env)
+    medians = {}
+    for name, aggregates in runs.items():
+        loader, _, texture = name.partition("/")
+        medians.setdefault(texture, {})[loader] = aggregates
+    rows = []
+    for texture, loaders in medians.items():
+        if not all(loader in loaders for loader in (READER, FLOOR, STB_IMAGE)):
+            continue
+        for loader in (READER, FLOOR, STB_IMAGE):
+            aggregates = loaders[loader]
+            median = aggregates["median"]
+            cv = aggregates.get("cv", {}).get("real_ns")
+            spread = f"cv {cv:.1%}" if cv is not None else ""
+            offset = median.get("block_page_offset")
+            if offset is not None:
+                spread += f", block at page offset {offset:.0f}"
+            rows.append(Row(f"Texture {texture}: {loader} (us)", median["real_ns"] / 1e3, 1, spread=spread))
+        reader = loaders[READER]["median"]["real_ns"]
+        floor = loaders[FLOOR]["median"]["real_ns"]
+        stb_image = loaders[STB_IMAGE]["median"]["real_ns"]
+        targeted = texture.endswith(TARGET_TEXTURE_SUFFIX)
+        rows.append(Row(f"Texture {texture}: {READER} / {FLOOR}", reader / floor, 2,
+                        target=at_most(1.5) if targeted else None))
+        rows.append(Row(f"Texture {texture}: {STB_IMAGE} / {READER}", stb_image / reader, 2,
+                        target=at_least(3.0) if targeted else None))
+    return rows, []
+
+
+def idle_rows(tools, env):
+    runs, _ = run_benchmark(tools.idle_pass_bench, tools.folder, env,
+                            ["--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"])
+    rows = []
+    for name, figure in (("IdlePassMinimised", "Idle pass while minimised, program (ns)"),
+                         ("SdlPollEventEmpty", "SDL_PollEvent finding nothing, bare SDL2 (ns)")):
+        aggregates = runs[name]
+        cv = aggregates["cv"]["real_ns"]
+        rows.append(Row(figure, aggregates["median"]["real_ns"], 0, spread=f"cv {cv:.1%} over 5 repetitions"))
+    return rows
+
+
+def memory_rows(name, memory, warmup, recreations):
+    return [
+        Row(f"Resident size growth over the first {warmup} F1 re-creations, {name} (KiB)",
+            memory["before"] - memory["start"], 0, spread=f"{memory['start']} to {memory['before']} KiB"),
+        Row(f"Resident size growth over {recreations} F1 re-creations after those, {name} (KiB)",
+            memory["growth"], 0, spread=f"{memory['before']} to {memory['after']} KiB",
+            target=below(256) if name == "program" else None),
+        Row(f"Heap in use growth over the same {recreations}, {name} (KiB)", memory["heap_growth"], 1),
+        Row(f"Peak resident size after all re-creations, {name} (KiB)", memory["peak"], 0),
+    ]
+
+
+def frame_rows(frames, starts):
+    return [
+        sample_row("Frame rate, program (fps)", frames["program"], 0),
+        sample_row("Frame rate, peer (fps)", frames["peer"], 0),
+        sample_row("Frame rate, program / peer", frames["ratio"], 3, at_least(0.97)),
+        sample_row("Start-up to first frame, program (ms)", starts["program"], 1),
+        sample_row("Start-up to first frame, peer (ms)", starts["peer"], 1),
+        sample_row("Start-up, program / peer", starts["ratio"], 3, at_most(1.1)),
+        sample_row("Peak resident size, program (KiB)", frames["program_peak"], 0),
+        sample_row("Peak resident size, peer (KiB)", frames["peer_peak"], 0),
+    ]
+
+
+def cpu_model():
+    with open("/proc/cpuinfo") as file:
+        for line in file:
+            if line.startswith("model name"):
+                return line.split(":", 1)[1].strip()
+    return "unknown CPU"
+
+
+def print_table(rows, machine):
+    for line in machine:
+        print(line)
+    print()
+    print("| Figure | Measured | Spread | Target | Met |")
+    print("|---|---:|---|---|---|")
+    for row in rows:
+        print(f"| {row.figure} | {row.measured()} | {row.spread} | {row.target} | {row.met} |")
+
+
+def write_csv(rows, path):
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "w", newline="") as file:
+        writer = csv.writer(file)
+        writer.writerow(["figure", "measured", "low", "high", "spread", "target", "met"])
+        for row in rows:
+            writer.writerow([row.figure, row.measured(), "" if row.low is None else row.low,
+                             "" if row.high is None else row.high, row.spread, row.target, row.met])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--build", required=True, help="build folder of the bench preset")
+    parser.add_argument("--csv", required=True, help="where to write the table as CSV")
+    parser.add_argument("--rounds", type=int, default=10, help="frame-rate rounds, each program once a round")
+    parser.add_argument("--seconds", type=float, default=3.0, help="seconds counted in each frame-rate run")
+    parser.add_argument("--warmup", type=float, default=1.0, help="seconds after the first frame not counted")
+    parser.add_argument("--starts", type=int, default=15, help="start-up runs of each program")
+    # The C library's arenas and thread stacks that llvmpipe's threads leave for reuse fill up over
+    # the first twenty or so re-creations, in the peer as in the program; the reading starts after.
+    parser.add_argument("--warm-recreations", type=int, default=30, help="F1 re-creations before the first reading")
+    parser.add_argument("--recreations", type=int, default=100, help="F1 re-creations between the readings")
+    options = parser.parse_args()
+
+    tools = Tools(options.build)
+    env = dict(os.environ)
+    load_before = os.getloadavg()
+    rows, missing = texture_rows(tools, env)
+    rows += idle_rows(tools, env)
+    frames = frame_rates(tools, env, options.rounds, options.warmup, options.seconds)
+    starts = startup_times(tools, env, options.starts)
+    memory = {name: recreation_growth(tools, program, env, options.warm_recreations, options.recreations)
+              for name, program in (("program", tools.program), ("peer", tools.peer))}
+    rows = (frame_rows(frames, starts)
+            + memory_rows("program", memory["program"], options.warm_recreations, options.recreations)
+            + memory_rows("peer", memory["peer"], options.warm_recreations, options.recreations) + rows)
+    load_after = os.getloadavg()
+
+    renderers = sorted(frames["renderers"])
+    machine = [
+        f"CPU: {cpu_model()}, {os.cpu_count()} logical cores",
+        "OpenGL: " + "; ".join(f"{renderer}, {version}" for renderer, version in renderers),
+        f"Date: {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC; load average "
+        f"{load_before[0]:.1f} at the start, {load_after[0]:.1f} at the end",
+        f"Frame rate: {options.rounds} alternating rounds of {options.seconds:g} s after {options.warmup:g} s; "
+        f"start-up: {options.starts} alternating runs; re-creations: {options.warm_recreations} + "
+        f"{options.recreations} of each program",
+    ]
+    machine += [f"Not run: {reason}" for reason in missing]
+    print_table(rows, machine)
+    write_csv(rows, options.csv)
+    if any("llvmpipe" not in renderer for renderer, _ in renderers):
+        print("warning: not every run drew with llvmpipe", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

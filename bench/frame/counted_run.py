@@ -1,0 +1,122 @@
+"""Runs the program or the peer with the swap counter preloaded, and reads what it reports."""
+
+import os
+import subprocess
+import tempfile
+import time
+
+
+class Tools:
+    """Where the build put the program, the peer and the benchmark helpers."""
+
+    def __init__(self, build):
+        self.build = os.path.abspath(build)
+        self.folder = self.build  # holds qor.tga
+        self.program = os.path.join(self.build, "velta")
+        frame = os.path.join(self.build, "bench", "frame")
+        self.peer = os.path.join(frame, "peer_cube")
+        self.counter = os.path.join(frame, "libswap_counter.so")
+        self.timed_exec = os.path.join(frame, "timed_exec")
+        self.idle_pass_bench = os.path.join(frame, "idle_pass_bench")
+
+
+class Report:
+    """The lines the swap counter wrote, parsed."""
+
+    def __init__(self, text):
+        self.exec_ns = None
+        self.renderer = ""
+        self.version = ""
+        self.windows = []  # (window id, swaps, ns, heap bytes) at the first swap into each window
+        self.swaps = []    # (swaps, ns) every period
+        self.exit = None   # (swaps, ns)
+        for line in text.splitlines():
+            word, _, rest = line.partition(" ")
+            fields = rest.split()
+            if word == "exec" and fields:
+                self.exec_ns = int(fields[0])
+            elif word == "renderer":
+                self.renderer = rest
+            elif word == "version":
+                self.version = rest
+            elif word == "window" and len(fields) == 4:
+                self.windows.append(tuple(int(field) for field in fields))
+            elif word == "swaps" and len(fields) == 2:
+                self.swaps.append((int(fields[0]), int(fields[1])))
+            elif word == "exit" and len(fields) == 2:
+                self.exit = (int(fields[0]), int(fields[1]))
+
+    def first_swap_ns(self):
+        return self.windows[0][2] if self.windows else None
+
+
+class CountedRun:
+    """One run of a program in the texture's folder, its swaps counted, ended by stop()."""
+
+    def __init__(self, tools, program, env, period_ms=0):
+        self.folder = tempfile.mkdtemp(prefix="velta-bench-")
+        self.report_path = os.path.join(self.folder, "swaps.txt")
+        self.log_path = os.path.join(self.folder, "stderr.txt")
+        self.program = program
+        run_env = dict(env, LD_PRELOAD=tools.counter, SWAP_COUNTER_FILE=self.report_path,
+                       SWAP_COUNTER_PERIOD_MS=str(period_ms))
+        with open(self.log_path, "wb") as log:
+            self.process = subprocess.Popen([tools.timed_exec, program], cwd=tools.folder, env=run_env,
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.stop()
+
+    def report(self):
+        try:
+            with open(self.report_path) as file:
+                text = file.read()
+        except FileNotFoundError:
+            text = ""
+        # Drop a line still being written.
+        if text and not text.endswith("\n"):
+            text = text[:text.rfind("\n") + 1]
+        return Report(text)
+
+    def wait_until(self, ready, timeout):
+        """The first report that `ready` accepts; fails when the run ends or time runs out."""
+        deadline = time.monotonic() + timeout
+        while True:
+            report = self.report()
+            if ready(report):
+                return report
+            if self.process.poll() is not None:
+                raise RuntimeError(f"{os.path.basename(self.program)} ended with status "
+                                   f"{self.process.returncode}: {self.stderr()}")
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"{os.path.basename(self.program)} did not get there within "
+                                   f"{timeout} s: {self.stderr()}")
+            time.sleep(0.005)
+
+    def status_kib(self, field):
+        """A size field of /proc/PID/status (VmRSS, VmHWM), in KiB."""
+        with open(f"/proc/{self.process.pid}/status") as file:
+            for line in file:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1])
+        raise RuntimeError(f"no {field} in the status of {self.program}")
+
+    def stderr(self):
+        with open(self.log_path, errors="replace") as file:
+            return file.read().strip()[-500:]
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        for name in (self.report_path, self.log_path):
+            if os.path.exists(name):
+                os.remove(name)
+        os.rmdir(self.folder)

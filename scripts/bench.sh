@@ -1,0 +1,26 @@
+#!/bin/sh
+# Builds the bench preset and runs every benchmark on a private Xvfb with Mesa's llvmpipe: texture
+# loading, the frame loop, start-up and memory of the program against the bare SDL2 peer, and the
+# idle pass. Prints one table of every figure with its target and whether it is met, and writes it
+# to bench/results/latest.csv. Missed targets are reported, not failed: the status says only
+# whether everything ran. Options after the build folder go to bench/frame/bench_table.py.
+# Usage: bench.sh [BUILD_DIR [OPTION...]]   (BUILD_DIR defaults to build/bench)
+set -eu
+cd "$(dirname "$0")/.."
+build=${1:-build/bench}
+[ $# -gt 0 ] && shift
+cmake --preset bench -B "$build"
+cmake --build "$build" -j "$(nproc)"
+
+scratch=$(mktemp -d)
+# The server picks a free display number itself and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$scratch/display")"
+# Mesa's software rasteriser for every GL client, whatever the machine has besides.
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+
+python3 -B bench/frame/bench_table.py --build "$build" --csv bench/results/latest.csv "$@"
