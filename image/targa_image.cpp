@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const uint8_t TYPE_TRUE_COLOUR = 2;
@@ -82,14 +86,68 @@ bool IsColourMapEntrySize(uint8_t bits)
     return bits == 15 || bits == 16 || bits == 24 || bits == 32;
 }
 
+#if defined(__SSE2__)
+// One sixteenth of a group's masks, as vectors.
+struct MaskVectors {
+    __m128i keep;
+    __m128i fromAhead;
+    __m128i fromBehind;
+};
+
+__m128i Load16(const uint8_t *from)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+}
+
+MaskVectors LoadMasks(const SwapMasks &masks, std::size_t part)
+{
+    return {Load16(masks.keep + 16 * part), Load16(masks.fromAhead + 16 * part),
+            Load16(masks.fromBehind + 16 * part)};
+}
+
+void StreamPicks(const uint8_t *from, const MaskVectors &masks, uint8_t *to)
+{
+    const __m128i picked =
+        _mm_or_si128(_mm_and_si128(Load16(from), masks.keep),
+                     _mm_or_si128(_mm_and_si128(Load16(from + 2), masks.fromAhead),
+                                  _mm_and_si128(Load16(from - 2), masks.fromBehind)));
+    _mm_stream_si128(reinterpret_cast<__m128i *>(to), picked);
+}
+
+// The picks of SwapIntoBlock, sixteen bytes at a time, with stores that bypass the cache: the
+// block is not read again here, and a large one would only push the chunk out of the cache.
+// target must be 16-byte aligned. Returns how many bytes it did: the whole groups.
+std::size_t StreamGroups(const uint8_t *chunk, std::size_t size, const SwapMasks &masks,
+                         uint8_t *target)
+{
+    static_assert(SWAP_GROUP == 3 * 16, "a group is three vectors");
+    const MaskVectors first = LoadMasks(masks, 0);
+    const MaskVectors second = LoadMasks(masks, 1);
+    const MaskVectors third = LoadMasks(masks, 2);
+    std::size_t offset = 0;
+    for (; offset + SWAP_GROUP <= size; offset += SWAP_GROUP) {
+        StreamPicks(chunk + offset, first, target + offset);
+        StreamPicks(chunk + offset + 16, second, target + offset + 16);
+        StreamPicks(chunk + offset + 32, third, target + offset + 32);
+    }
+    // Streamed stores are weakly ordered: they are fenced before anyone reads the block.
+    _mm_sfence();
+    return offset;
+}
+#endif
+
 // Copies a chunk into the block with the first and third byte of every pixel exchanged. Each
-// byte is a masked pick of itself and its neighbours two either side, without branches, so the
-// compiler turns the group loop into vector code.
+// byte is a masked pick of itself and its neighbours two either side, without branches, so that
+// the compiler turns the group loop into vector code where there is no SSE2 path.
 void SwapIntoBlock(const uint8_t *chunk, std::size_t size, const SwapMasks &masks, uint8_t *target)
 {
+    std::size_t offset = 0;
+#if defined(__SSE2__)
+    if (reinterpret_cast<uintptr_t>(target) % 16 == 0)
+        offset = StreamGroups(chunk, size, masks, target);
+#endif
     const uint8_t *ahead = chunk + 2;
     const uint8_t *behind = chunk - 2;
-    std::size_t offset = 0;
     for (; offset + SWAP_GROUP <= size; offset += SWAP_GROUP) {
         for (std::size_t i = 0; i < SWAP_GROUP; ++i) {
             const std::size_t at = offset + i;
