@@ -10,7 +10,8 @@ seconds="${1:-60}"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target targa_fuzz -j "$(nproc)"
 
-work=$(mktemp -d)
+# Every input goes through a file: in memory (/dev/shm) that is several times faster than on disk.
+work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/corpus"
 cp fuzz/corpus/* "$work/corpus/"
