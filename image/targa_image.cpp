@@ -87,7 +87,7 @@ bool IsColourMapEntrySize(uint8_t bits)
 }
 
 #if defined(__SSE2__)
-// One sixteenth of a group's masks, as vectors.
+// Sixteen bytes' worth of a group's masks, as vectors.
 struct MaskVectors {
     __m128i keep;
     __m128i fromAhead;
