@@ -49,7 +49,9 @@ def below(limit):
 
 
 def sample_row(figure, sample, digits, target=None):
-    return Row(figure, sample.median, digits, sample.low, sample.high, target=target)
+    spread = (f"IQR {sample.lower_quartile:.{digits}f} to {sample.upper_quartile:.{digits}f}, "
+              f"range {sample.low:.{digits}f} to {sample.high:.{digits}f}")
+    return Row(figure, sample.median, digits, sample.low, sample.high, spread=spread, target=target)
 
 
 def texture_rows(tools, env):
@@ -117,8 +119,8 @@ def frame_rows(frames, starts):
         sample_row("Start-up to first frame, program (ms)", starts["program"], 1),
         sample_row("Start-up to first frame, peer (ms)", starts["peer"], 1),
         sample_row("Start-up, program / peer", starts["ratio"], 3, at_most(1.1)),
-        sample_row("Peak resident size, program (KiB)", frames["program_peak"], 0),
-        sample_row("Peak resident size, peer (KiB)", frames["peer_peak"], 0),
+        Row("Peak resident size while drawing, program (KiB)", frames["program_peak"], 0),
+        Row("Peak resident size while drawing, peer (KiB)", frames["peer_peak"], 0),
     ]
 
 
@@ -154,10 +156,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build", required=True, help="build folder of the bench preset")
     parser.add_argument("--csv", required=True, help="where to write the table as CSV")
-    parser.add_argument("--rounds", type=int, default=10, help="frame-rate rounds, each program once a round")
-    parser.add_argument("--seconds", type=float, default=3.0, help="seconds counted in each frame-rate run")
-    parser.add_argument("--warmup", type=float, default=1.0, help="seconds after the first frame not counted")
-    parser.add_argument("--starts", type=int, default=15, help="start-up runs of each program")
+    parser.add_argument("--pairs", type=int, default=60, help="frame-rate slices of each program")
+    parser.add_argument("--slice", type=float, default=0.5, help="seconds a frame-rate slice lasts")
+    parser.add_argument("--settle", type=float, default=0.1, help="seconds at a slice's start not counted")
+    parser.add_argument("--starts", type=int, default=20, help="start-up runs of each program")
     # The C library's arenas and thread stacks that llvmpipe's threads leave for reuse fill up over
     # the first twenty or so re-creations, in the peer as in the program; the reading starts after.
     parser.add_argument("--warm-recreations", type=int, default=30, help="F1 re-creations before the first reading")
@@ -169,7 +171,7 @@ def main():
     load_before = os.getloadavg()
     rows, missing = texture_rows(tools, env)
     rows += idle_rows(tools, env)
-    frames = frame_rates(tools, env, options.rounds, options.warmup, options.seconds)
+    frames = frame_rates(tools, env, options.pairs, options.slice, options.settle)
     starts = startup_times(tools, env, options.starts)
     memory = {name: recreation_growth(tools, program, env, options.warm_recreations, options.recreations)
               for name, program in (("program", tools.program), ("peer", tools.peer))}
@@ -184,7 +186,8 @@ def main():
         "OpenGL: " + "; ".join(f"{renderer}, {version}" for renderer, version in renderers),
         f"Date: {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC; load average "
         f"{load_before[0]:.1f} at the start, {load_after[0]:.1f} at the end",
-        f"Frame rate: {options.rounds} alternating rounds of {options.seconds:g} s after {options.warmup:g} s; "
+        f"Frame rate: {options.pairs} alternating slices of each program, {options.slice:g} s each, counted "
+        f"after {options.settle:g} s; "
         f"start-up: {options.starts} alternating runs; re-creations: {options.warm_recreations} + "
         f"{options.recreations} of each program",
     ]

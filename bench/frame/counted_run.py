@@ -1,6 +1,7 @@
 """Runs the program or the peer with the swap counter preloaded, and reads what it reports."""
 
 import os
+import signal
 import subprocess
 import tempfile
 import time
@@ -104,12 +105,19 @@ class CountedRun:
                     return int(line.split()[1])
         raise RuntimeError(f"no {field} in the status of {self.program}")
 
+    def pause(self):
+        self.process.send_signal(signal.SIGSTOP)
+
+    def resume(self):
+        self.process.send_signal(signal.SIGCONT)
+
     def stderr(self):
         with open(self.log_path, errors="replace") as file:
             return file.read().strip()[-500:]
 
     def stop(self):
         if self.process.poll() is None:
+            self.resume()
             self.process.terminate()
             try:
                 self.process.wait(timeout=5)

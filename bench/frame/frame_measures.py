@@ -6,59 +6,85 @@ import time
 
 from counted_run import CountedRun
 
-# How often the swap counter reports during a frame-rate run, in milliseconds.
-REPORT_PERIOD_MS = 50
+# How often the swap counter reports during the frame-rate run, in milliseconds.
+REPORT_PERIOD_MS = 10
 FIRST_FRAME_TIMEOUT = 30.0
 RECREATION_TIMEOUT = 15.0
 # Time for a new window's first frames before its memory is read.
 RECREATION_SETTLE = 0.1
+# Where the peer's window goes while both run, clear of the program's at the top-left corner: an
+# obscured window would be cheaper to present.
+PEER_WINDOW_X = 700
 
 
 class Sample:
-    """Values of one figure from several runs, with their median and range."""
+    """Values of one figure from several runs or slices: median, quartiles and range."""
 
     def __init__(self, values):
         self.values = list(values)
         self.median = statistics.median(self.values)
         self.low = min(self.values)
         self.high = max(self.values)
+        if len(self.values) > 1:
+            self.lower_quartile, _, self.upper_quartile = statistics.quantiles(self.values, n=4)
+        else:
+            self.lower_quartile = self.upper_quartile = self.median
 
 
-def frame_rate(run, warmup, seconds):
-    """Frames per second over `seconds`, counted from `warmup` seconds after the first frame."""
-    first = run.wait_until(lambda report: report.windows, FIRST_FRAME_TIMEOUT).first_swap_ns()
-    time.sleep(warmup + seconds + 2 * REPORT_PERIOD_MS / 1000)
-    report = run.wait_until(lambda report: report.swaps and report.swaps[-1][1] - first >= (warmup + seconds) * 1e9,
-                            FIRST_FRAME_TIMEOUT)
-    start = next(line for line in report.swaps if line[1] - first >= warmup * 1e9)
-    end = report.swaps[-1]
-    return (end[0] - start[0]) / ((end[1] - start[1]) / 1e9)
+def slice_rate(report, begin_ns, end_ns):
+    """Frames per second between the first and the last report within [begin_ns, end_ns]."""
+    lines = [line for line in report.swaps if begin_ns <= line[1] <= end_ns]
+    if len(lines) < 2 or lines[-1][1] == lines[0][1]:
+        raise RuntimeError("a frame-rate slice saw fewer than two reports")
+    return (lines[-1][0] - lines[0][0]) / ((lines[-1][1] - lines[0][1]) / 1e9)
 
 
-def frame_rates(tools, env, rounds, warmup, seconds):
-    """Alternating runs of the program and the peer, which of them goes first swapped every round.
+def move_peer_window(env):
+    found = subprocess.run(["xdotool", "search", "--name", "^VELTA peer$"], env=env, capture_output=True,
+                           text=True, timeout=30).stdout.split()
+    if len(found) != 1:
+        raise RuntimeError(f"expected one peer window, found {len(found)}")
+    subprocess.run(["xdotool", "windowmove", "--sync", found[0], str(PEER_WINDOW_X), "0"], env=env, check=True,
+                   timeout=30)
 
-    Returns the program's and the peer's frame rates, the ratio of each round's pair, the peak
-    resident sizes, and the renderer and version strings each reported."""
-    rates = {tools.program: [], tools.peer: []}
-    peaks = {tools.program: [], tools.peer: []}
-    renderers = set()
-    ratios = []
-    for number in range(rounds):
-        pair = (tools.program, tools.peer) if number % 2 == 0 else (tools.peer, tools.program)
-        for program in pair:
-            with CountedRun(tools, program, env, REPORT_PERIOD_MS) as run:
-                rates[program].append(frame_rate(run, warmup, seconds))
-                peaks[program].append(run.status_kib("VmHWM"))
-                report = run.report()
-                renderers.add((report.renderer, report.version))
-        ratios.append(rates[tools.program][-1] / rates[tools.peer][-1])
+
+def frame_rates(tools, env, pairs, slice_seconds, settle_seconds):
+    """The program's and the peer's frame rates in alternating slices of one run of each.
+
+    Both run side by side on the X server, but only one at a time: the other is stopped. The load
+    of a shared machine changes over seconds, so slices a fraction of a second long, each pair's
+    order swapped, see nearly the same machine. Each slice counts from `settle_seconds` after its
+    start. Returns the rates, the ratio of each pair, the peak resident sizes, and the renderer
+    and version strings each program reported."""
+    with CountedRun(tools, tools.program, env, REPORT_PERIOD_MS) as program, \
+            CountedRun(tools, tools.peer, env, REPORT_PERIOD_MS) as peer:
+        runs = (program, peer)
+        for run in runs:
+            run.wait_until(lambda report: report.windows, FIRST_FRAME_TIMEOUT)
+        move_peer_window(env)
+        slices = {program: [], peer: []}
+        peer.pause()
+        # The first pair only warms up: the program ran alone while the peer started.
+        for number in range(pairs + 1):
+            order = runs if number % 2 == 0 else runs[::-1]
+            for running, stopped in (order, order[::-1]):
+                stopped.pause()
+                running.resume()
+                begin = time.monotonic_ns()
+                time.sleep(slice_seconds)
+                slices[running].append((begin + int(settle_seconds * 1e9), time.monotonic_ns()))
+        for run in runs:
+            run.resume()
+        rates = {run: [slice_rate(run.report(), *interval) for interval in slices[run][1:]] for run in runs}
+        peaks = {run: run.status_kib("VmHWM") for run in runs}
+        renderers = {(run.report().renderer, run.report().version) for run in runs}
+    ratios = [program_rate / peer_rate for program_rate, peer_rate in zip(rates[program], rates[peer])]
     return {
-        "program": Sample(rates[tools.program]),
-        "peer": Sample(rates[tools.peer]),
+        "program": Sample(rates[program]),
+        "peer": Sample(rates[peer]),
         "ratio": Sample(ratios),
-        "program_peak": Sample(peaks[tools.program]),
-        "peer_peak": Sample(peaks[tools.peer]),
+        "program_peak": peaks[program],
+        "peer_peak": peaks[peer],
         "renderers": renderers,
     }
 
