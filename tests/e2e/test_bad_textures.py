@@ -9,7 +9,7 @@ import tempfile
 import time
 import unittest
 
-from xsession import ProgramTestCase, XServer, reports
+from xsession import ProgramTestCase, XServer, die_with_parent, reports
 
 PROGRAM = os.environ["VELTA_PROGRAM"]
 ARTIFACTS = os.environ.get("VELTA_ARTIFACTS", tempfile.gettempdir())
@@ -91,7 +91,8 @@ class TextureFileTest(ProgramTestCase):
 
     def run_program(self):
         return subprocess.Popen([PROGRAM], cwd=self.folder, env=self.x.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, text=True)
+                                stderr=subprocess.PIPE, text=True,
+                                preexec_fn=die_with_parent)
 
 
     def assert_refused(self, name):

@@ -7,7 +7,7 @@ import tempfile
 import time
 import unittest
 
-from xsession import ProgramTestCase, XServer, read_tga, reports
+from xsession import ProgramTestCase, XServer, die_with_parent, read_tga, reports
 
 PROGRAM = os.environ["VELTA_PROGRAM"]
 TEXTURE = os.environ["VELTA_TEXTURE"]
@@ -39,7 +39,8 @@ class ProgramTest(ProgramTestCase):
         if with_texture:
             shutil.copy(TEXTURE, os.path.join(self.folder, "qor.tga"))
         process = subprocess.Popen([PROGRAM], cwd=self.folder, env=env or self.x.env,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                preexec_fn=die_with_parent)
         self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
         return process
 

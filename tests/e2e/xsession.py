@@ -1,10 +1,22 @@
 """A private X server for one test, and the few things the tests do in it: find windows, send real
 key events through XTEST (xdotool), take screenshots and read their pixels."""
 
+import ctypes
 import os
+import signal
 import subprocess
 import time
 import unittest
+
+
+PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def die_with_parent():
+    """For Popen's preexec_fn: the child is killed when the test process goes, even by SIGKILL
+    from a test runner's time-out, so no X server or program outlives its test."""
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
 class XServer:
@@ -15,7 +27,8 @@ class XServer:
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
              "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=die_with_parent)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
             number = pipe.readline().strip()
