@@ -40,7 +40,7 @@ class ProgramTest(ProgramTestCase):
             shutil.copy(TEXTURE, os.path.join(self.folder, "qor.tga"))
         process = subprocess.Popen([PROGRAM], cwd=self.folder, env=env or self.x.env,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                                preexec_fn=die_with_parent)
+                                   preexec_fn=die_with_parent)
         self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
         return process
 
