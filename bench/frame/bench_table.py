@@ -64,7 +64,8 @@ def texture_rows(tools, env):
         loader, _, texture = name.partition("/")
         medians.setdefault(texture, {})[loader] = aggregates
     rows = []
-    for texture, loaders in medians.items():
+    # Smallest first: rgb24_256, rgb24_1024, rgb24_2048, rgba32_2048.
+    for texture, loaders in sorted(medians.items(), key=lambda item: (int(item[0].rpartition("_")[2]), item[0])):
         if not all(loader in loaders for loader in (READER, FLOOR, STB_IMAGE)):
             continue
         for loader in (READER, FLOOR, STB_IMAGE):
@@ -116,6 +117,9 @@ def frame_rows(frames, starts):
         sample_row("Frame rate, program (fps)", frames["program"], 0),
         sample_row("Frame rate, peer (fps)", frames["peer"], 0),
         sample_row("Frame rate, program / peer", frames["ratio"], 3, at_least(0.97)),
+        Row("CPU time per frame, all threads, program (ms)", frames["program_cpu"] * 1e3, 3),
+        Row("CPU time per frame, all threads, peer (ms)", frames["peer_cpu"] * 1e3, 3),
+        Row("CPU time per frame, program / peer", frames["program_cpu"] / frames["peer_cpu"], 3),
         sample_row("Start-up to first frame, program (ms)", starts["program"], 1),
         sample_row("Start-up to first frame, peer (ms)", starts["peer"], 1),
         sample_row("Start-up, program / peer", starts["ratio"], 3, at_most(1.1)),

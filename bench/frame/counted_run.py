@@ -105,6 +105,13 @@ class CountedRun:
                     return int(line.split()[1])
         raise RuntimeError(f"no {field} in the status of {self.program}")
 
+    def cpu_seconds(self):
+        """User and system time of all the process's threads so far."""
+        with open(f"/proc/{self.process.pid}/stat") as file:
+            # Fields after the command name, which may hold spaces: utime and stime are 12 and 13.
+            fields = file.read().rpartition(")")[2].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
     def pause(self):
         self.process.send_signal(signal.SIGSTOP)
 

@@ -54,8 +54,9 @@ def frame_rates(tools, env, pairs, slice_seconds, settle_seconds):
     Both run side by side on the X server, but only one at a time: the other is stopped. The load
     of a shared machine changes over seconds, so slices a fraction of a second long, each pair's
     order swapped, see nearly the same machine. Each slice counts from `settle_seconds` after its
-    start. Returns the rates, the ratio of each pair, the peak resident sizes, and the renderer
-    and version strings each program reported."""
+    start. Returns the rates, the ratio of each pair, the CPU time per frame over all measured
+    slices (read while each program is stopped, so it is exact at the boundaries), the peak
+    resident sizes, and the renderer and version strings each program reported."""
     with CountedRun(tools, tools.program, env, REPORT_PERIOD_MS) as program, \
             CountedRun(tools, tools.peer, env, REPORT_PERIOD_MS) as peer:
         runs = (program, peer)
@@ -63,17 +64,26 @@ def frame_rates(tools, env, pairs, slice_seconds, settle_seconds):
             run.wait_until(lambda report: report.windows, FIRST_FRAME_TIMEOUT)
         move_peer_window(env)
         slices = {program: [], peer: []}
+        cpu = {}
         peer.pause()
         # The first pair only warms up: the program ran alone while the peer started.
         for number in range(pairs + 1):
             order = runs if number % 2 == 0 else runs[::-1]
             for running, stopped in (order, order[::-1]):
                 stopped.pause()
+                if number == 1 and running not in cpu:
+                    cpu[running] = (running.cpu_seconds(), running.report().swaps[-1][0])
                 running.resume()
                 begin = time.monotonic_ns()
                 time.sleep(slice_seconds)
                 slices[running].append((begin + int(settle_seconds * 1e9), time.monotonic_ns()))
         for run in runs:
+            run.pause()
+        time.sleep(REPORT_PERIOD_MS / 1000)
+        cpu_per_frame = {}
+        for run in runs:
+            seconds, swaps = cpu[run]
+            cpu_per_frame[run] = (run.cpu_seconds() - seconds) / (run.report().swaps[-1][0] - swaps)
             run.resume()
         rates = {run: [slice_rate(run.report(), *interval) for interval in slices[run][1:]] for run in runs}
         peaks = {run: run.status_kib("VmHWM") for run in runs}
@@ -83,6 +93,8 @@ def frame_rates(tools, env, pairs, slice_seconds, settle_seconds):
         "program": Sample(rates[program]),
         "peer": Sample(rates[peer]),
         "ratio": Sample(ratios),
+        "program_cpu": cpu_per_frame[program],
+        "peer_cpu": cpu_per_frame[peer],
         "program_peak": peaks[program],
         "peer_peak": peaks[peer],
         "renderers": renderers,
