@@ -105,7 +105,10 @@ int main(int, char **)
         return 1;
     }
     int status = OpenWindow() ? 0 : 1;
-    for (LoopRequest request = KEEP_RUNNING; status == 0 && request != QUIT; request = HandleEvents()) {
+    while (status == 0) {
+        LoopRequest request = HandleEvents();
+        if (request == QUIT)
+            break;
         if (request == RECREATE) {
             CloseWindow();
             if (!OpenWindow()) {
