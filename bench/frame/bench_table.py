@@ -81,22 +81,27 @@ def texture_rows(tools, env):
         floor = loaders[FLOOR]["median"]["real_ns"]
         stb_image = loaders[STB_IMAGE]["median"]["real_ns"]
         targeted = texture.endswith(TARGET_TEXTURE_SUFFIX)
-        rows.append(Row(f"Texture {texture}: {READER} / {FLOOR}", reader / floor, 2,
+        rows.append(Row(f"Texture {texture}: {READER} / {FLOOR}", reader / floor, 3,
                         target=at_most(1.5) if targeted else None))
-        rows.append(Row(f"Texture {texture}: {STB_IMAGE} / {READER}", stb_image / reader, 2,
+        rows.append(Row(f"Texture {texture}: {STB_IMAGE} / {READER}", stb_image / reader, 3,
                         target=at_least(3.0) if targeted else None))
     return rows, []
 
 
+IDLE_REPETITIONS = 10
+
+
 def idle_rows(tools, env):
+    # Interleaved, so that a slow spell of a shared machine falls on both alike.
     runs, _ = run_benchmark(tools.idle_pass_bench, tools.folder, env,
-                            ["--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"])
+                            [f"--benchmark_repetitions={IDLE_REPETITIONS}", "--benchmark_report_aggregates_only=true",
+                             "--benchmark_enable_random_interleaving=true"])
     rows = []
     for name, figure in (("IdlePassMinimised", "Idle pass while minimised, program (ns)"),
                          ("SdlPollEventEmpty", "SDL_PollEvent finding nothing, bare SDL2 (ns)")):
         aggregates = runs[name]
         cv = aggregates["cv"]["real_ns"]
-        rows.append(Row(figure, aggregates["median"]["real_ns"], 0, spread=f"cv {cv:.1%} over 5 repetitions"))
+        rows.append(Row(figure, aggregates["median"]["real_ns"], 0, spread=f"cv {cv:.1%} over {IDLE_REPETITIONS} repetitions"))
     return rows
 
 
