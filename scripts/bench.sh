@@ -3,12 +3,15 @@
 # loading, the frame loop, start-up and memory of the program against the bare SDL2 peer, and the
 # idle pass. Prints one table of every figure with its target and whether it is met, and writes it
 # to bench/results/latest.csv. Missed targets are reported, not failed: the status says only
-# whether everything ran. Options after the build folder go to bench/frame/bench_table.py.
-# Usage: bench.sh [BUILD_DIR [OPTION...]]   (BUILD_DIR defaults to build/bench)
+# whether everything ran. Options go to bench/frame/bench_table.py (--help lists them).
+# Usage: bench.sh [BUILD_DIR] [OPTION...]   (BUILD_DIR defaults to build/bench)
 set -eu
 cd "$(dirname "$0")/.."
-build=${1:-build/bench}
-[ $# -gt 0 ] && shift
+build=build/bench
+case "${1:-}" in
+  -* | "") ;;
+  *) build=$1; shift ;;
+esac
 cmake --preset bench -B "$build"
 cmake --build "$build" -j "$(nproc)"
 
