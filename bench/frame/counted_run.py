@@ -113,7 +113,17 @@ class CountedRun:
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     def pause(self):
+        """Stops the process and returns once it is stopped."""
         self.process.send_signal(signal.SIGSTOP)
+        deadline = time.monotonic() + 5
+        while self.state() != "T":
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"{os.path.basename(self.program)} did not stop")
+            time.sleep(0.001)
+
+    def state(self):
+        with open(f"/proc/{self.process.pid}/stat") as file:
+            return file.read().rpartition(")")[2].split()[0]
 
     def resume(self):
         self.process.send_signal(signal.SIGCONT)

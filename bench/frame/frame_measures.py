@@ -48,6 +48,14 @@ def move_peer_window(env):
                    timeout=30)
 
 
+def cpu_and_swaps(runs):
+    """CPU seconds and swaps so far of each run, read with all of them stopped; the swaps are
+    those of the last report, at most one report period before the stop."""
+    for run in runs:
+        run.pause()
+    return {run: (run.cpu_seconds(), run.report().swaps[-1][0]) for run in runs}
+
+
 def frame_rates(tools, env, pairs, slice_seconds, settle_seconds):
     """The program's and the peer's frame rates in alternating slices of one run of each.
 
@@ -64,27 +72,20 @@ def frame_rates(tools, env, pairs, slice_seconds, settle_seconds):
             run.wait_until(lambda report: report.windows, FIRST_FRAME_TIMEOUT)
         move_peer_window(env)
         slices = {program: [], peer: []}
-        cpu = {}
         peer.pause()
         # The first pair only warms up: the program ran alone while the peer started.
         for number in range(pairs + 1):
+            if number == 1:
+                start = cpu_and_swaps(runs)
             order = runs if number % 2 == 0 else runs[::-1]
             for running, stopped in (order, order[::-1]):
                 stopped.pause()
-                if number == 1 and running not in cpu:
-                    cpu[running] = (running.cpu_seconds(), running.report().swaps[-1][0])
                 running.resume()
                 begin = time.monotonic_ns()
                 time.sleep(slice_seconds)
                 slices[running].append((begin + int(settle_seconds * 1e9), time.monotonic_ns()))
-        for run in runs:
-            run.pause()
-        time.sleep(REPORT_PERIOD_MS / 1000)
-        cpu_per_frame = {}
-        for run in runs:
-            seconds, swaps = cpu[run]
-            cpu_per_frame[run] = (run.cpu_seconds() - seconds) / (run.report().swaps[-1][0] - swaps)
-            run.resume()
+        end = cpu_and_swaps(runs)
+        cpu_per_frame = {run: (end[run][0] - start[run][0]) / (end[run][1] - start[run][1]) for run in runs}
         rates = {run: [slice_rate(run.report(), *interval) for interval in slices[run][1:]] for run in runs}
         peaks = {run: run.status_kib("VmHWM") for run in runs}
         renderers = {(run.report().renderer, run.report().version) for run in runs}
@@ -130,9 +131,8 @@ def recreate_window(run, env):
 
 def recreation_growth(tools, program, env, warmup, count):
     """Resident size at the first window, after `warmup` F1 re-creations and after `count` more, in
-    KiB, with the peak,
-    the least-squares slope per re-creation over the samples taken after each one, and the growth
-    of the heap in use between the same two windows' first frames."""
+    KiB, with the peak, the least-squares slope per re-creation over the samples taken after each
+    one, and the growth of the heap in use between the same two windows' first frames."""
     with CountedRun(tools, program, env) as run:
         run.wait_until(lambda report: report.windows, FIRST_FRAME_TIMEOUT)
         time.sleep(RECREATION_SETTLE)
