@@ -28,7 +28,7 @@ class Row:
         self.digits = digits
         self.low = low
         self.high = high
-        self.spread = spread or (f"{low:.{digits}f} to {high:.{digits}f}" if low is not None else "")
+        self.spread = spread
         self.target = target[0] if target else ""
         self.met = ("yes" if target[1](value) else "NO") if target else ""
 
@@ -58,7 +58,7 @@ def texture_rows(tools, env):
     binary = os.path.join(tools.build, "bench", "texture_loading_bench")
     if not os.path.exists(binary):
         return [], [f"texture loading: {binary} was not built"]
-    runs, _ = run_benchmark(binary, tools.build, env)
+    runs = run_benchmark(binary, tools.build, env)
     medians = {}
     for name, aggregates in runs.items():
         loader, _, texture = name.partition("/")
@@ -93,9 +93,9 @@ IDLE_REPETITIONS = 10
 
 def idle_rows(tools, env):
     # Interleaved, so that a slow spell of a shared machine falls on both alike.
-    runs, _ = run_benchmark(tools.idle_pass_bench, tools.folder, env,
-                            [f"--benchmark_repetitions={IDLE_REPETITIONS}", "--benchmark_report_aggregates_only=true",
-                             "--benchmark_enable_random_interleaving=true"])
+    runs = run_benchmark(tools.idle_pass_bench, tools.folder, env,
+                         [f"--benchmark_repetitions={IDLE_REPETITIONS}", "--benchmark_report_aggregates_only=true",
+                          "--benchmark_enable_random_interleaving=true"])
     rows = []
     for name, figure in (("IdlePassMinimised", "Idle pass while minimised, program (ns)"),
                          ("SdlPollEventEmpty", "SDL_PollEvent finding nothing, bare SDL2 (ns)")):

@@ -11,7 +11,7 @@ NANOSECONDS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 def run_benchmark(binary, folder, env, arguments=()):
     """Runs `binary` in `folder` and returns its aggregates as {run name: {aggregate: entry}}, each
     entry with its real time in nanoseconds under "real_ns" (for the coefficient of variation, the
-    fraction it names). The binary's own table goes to the log it returns as well."""
+    fraction it names)."""
     with tempfile.TemporaryDirectory(prefix="velta-gbench-") as scratch:
         out = os.path.join(scratch, "results.json")
         completed = subprocess.run([binary, f"--benchmark_out={out}", "--benchmark_out_format=json", *arguments],
@@ -32,4 +32,4 @@ def run_benchmark(binary, folder, env, arguments=()):
         else:
             entry["real_ns"] = entry["real_time"] * NANOSECONDS_PER_UNIT[entry["time_unit"]]
         runs.setdefault(entry["run_name"], {})[entry["aggregate_name"]] = entry
-    return runs, completed.stdout
+    return runs
