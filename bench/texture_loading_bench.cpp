@@ -113,25 +113,32 @@ void LoadWithStbImage(benchmark::State &state, const TextureFile *texture)
     state.counters["block_page_offset"] = pageOffset;
 }
 
-// The least any loader through the C library's streams has to do: open, one read, close.
+// The least any loader through the C library's streams has to do: open, one read, close. The
+// buffer starts a page, as the file does, so that the kernel's copy is never placed badly.
 void ReadWithFread(benchmark::State &state, const TextureFile *texture)
 {
-    std::vector<uint8_t> buffer(texture->size);
+    const std::size_t pages = (texture->size + 4095) / 4096;
+    uint8_t *buffer = static_cast<uint8_t *>(std::aligned_alloc(4096, pages * 4096));
+    if (buffer == nullptr) {
+        state.SkipWithError("no buffer");
+        return;
+    }
     for (auto _ : state) {
         std::FILE *file = std::fopen(texture->path.c_str(), "rb");
         const bool read =
-            file != nullptr && std::fread(buffer.data(), 1, buffer.size(), file) == buffer.size();
+            file != nullptr && std::fread(buffer, 1, texture->size, file) == texture->size;
         if (file != nullptr)
             std::fclose(file);
         if (!read) {
             state.SkipWithError("fread came short");
-            return;
+            break;
         }
-        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(buffer);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * texture->size));
-    state.counters["block_page_offset"] = PageOffset(buffer.data());
+    state.counters["block_page_offset"] = PageOffset(buffer);
+    std::free(buffer);
 }
 
 // The console table as usual, then the ratios from the medians of the repetitions.

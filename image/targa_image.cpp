@@ -29,6 +29,7 @@ const std::size_t CHUNK_SIZE = 2048 * SWAP_GROUP;
 // The swap reads two bytes before and after each byte it writes (and masks them out); the
 // margins keep those reads inside the buffer.
 const std::size_t CHUNK_MARGIN = 64;
+const std::size_t PAGE_SIZE = 4096;
 
 // Per byte of a group: whether it stays, takes the byte two ahead (red into blue's place) or the
 // byte two behind (blue into red's place).
@@ -53,7 +54,8 @@ constexpr SwapMasks MakeSwapMasks(std::size_t bytesPerPixel)
 constexpr SwapMasks SWAP_MASKS_24 = MakeSwapMasks(3);
 constexpr SwapMasks SWAP_MASKS_32 = MakeSwapMasks(4);
 
-alignas(64) uint8_t chunkBuffer[CHUNK_MARGIN + CHUNK_SIZE + CHUNK_MARGIN];
+// Room for a chunk at any offset within a page, see PlaceChunk.
+alignas(64) uint8_t chunkBuffer[CHUNK_MARGIN + PAGE_SIZE + CHUNK_SIZE + CHUNK_MARGIN];
 
 // A short read leaves the field as it was. Fields are little-endian, as is every host this runs on.
 template <typename Field>
@@ -164,12 +166,33 @@ void SwapIntoBlock(const uint8_t *chunk, std::size_t size, const SwapMasks &mask
     }
 }
 
-bool ReadPixels(std::FILE *file, std::size_t bytesPerPixel, std::size_t size, uint8_t *block)
+std::size_t PageOffset(uintptr_t address)
+{
+    return address % PAGE_SIZE;
+}
+
+// Where in chunkBuffer the chunks go. A load from an address that sits just past a recent
+// store's, counted within a 4 KiB page, waits for that store (the processor takes them for the
+// same place): chunks sharing the block's page offset made the swap ten times slower. So a chunk
+// starts at the page offset of the pixels in the file, where the kernel copies into it fastest,
+// or half a page further on when that lies near the block's.
+uint8_t *PlaceChunk(long dataStart, const uint8_t *block)
+{
+    const std::size_t fileOffset = PageOffset(static_cast<uintptr_t>(dataStart));
+    const std::size_t fromBlock = PageOffset(fileOffset - reinterpret_cast<uintptr_t>(block));
+    const bool nearBlock = fromBlock < PAGE_SIZE / 4 || fromBlock > PAGE_SIZE * 3 / 4;
+    const std::size_t offset = nearBlock ? fileOffset + PAGE_SIZE / 2 : fileOffset;
+    uint8_t *earliest = chunkBuffer + CHUNK_MARGIN;
+    return earliest + PageOffset(offset - reinterpret_cast<uintptr_t>(earliest));
+}
+
+bool ReadPixels(std::FILE *file, long dataStart, std::size_t bytesPerPixel, std::size_t size,
+                uint8_t *block)
 {
     if (bytesPerPixel == 1)
         return std::fread(block, 1, size, file) == size;
     const SwapMasks &masks = bytesPerPixel == 3 ? SWAP_MASKS_24 : SWAP_MASKS_32;
-    uint8_t *chunk = chunkBuffer + CHUNK_MARGIN;
+    uint8_t *chunk = PlaceChunk(dataStart, block);
     for (std::size_t done = 0; done < size;) {
         const std::size_t length = std::min(CHUNK_SIZE, size - done);
         if (std::fread(chunk, 1, length, file) != length)
@@ -271,7 +294,7 @@ int ReadImage(std::FILE *file, TargaImage *image)
     uint8_t *block = static_cast<uint8_t *>(std::malloc(std::max<std::size_t>(size, 1)));
     if (block == nullptr)
         return 0;
-    if (!ReadPixels(file, bytesPerPixel, size, block)) {
+    if (!ReadPixels(file, dataStart, bytesPerPixel, size, block)) {
         std::free(block);
         return 0;
     }
