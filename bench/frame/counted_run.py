@@ -93,7 +93,7 @@ class CountedRun:
                 raise RuntimeError(f"{os.path.basename(self.program)} ended with status "
                                    f"{self.process.returncode}: {self.stderr()}")
             if time.monotonic() > deadline:
-                raise RuntimeError(f"{os.path.basename(self.program)} did not get there within "
+                raise TimeoutError(f"{os.path.basename(self.program)} did not get there within "
                                    f"{timeout} s: {self.stderr()}")
             time.sleep(0.005)
 

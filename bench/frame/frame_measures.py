@@ -9,7 +9,10 @@ from counted_run import CountedRun
 # How often the swap counter reports during the frame-rate run, in milliseconds.
 REPORT_PERIOD_MS = 10
 FIRST_FRAME_TIMEOUT = 30.0
-RECREATION_TIMEOUT = 15.0
+RECREATION_TIMEOUT = 5.0
+RECREATION_PRESSES = 3
+# Seconds F1 is held: hundreds of passes of the program's loop, well short of auto-repeat.
+KEY_HOLD = 0.05
 # Time for a new window's first frames before its memory is read.
 RECREATION_SETTLE = 0.1
 # Where the peer's window goes while both run, clear of the program's at the top-left corner: an
@@ -122,11 +125,23 @@ def startup_times(tools, env, runs):
 
 
 def recreate_window(run, env):
-    """Presses F1 and waits until a new window has presented its first frame."""
+    """Holds F1 down for a moment and waits until a new window has presented its first frame.
+
+    The program reads F1 only in idle passes and handles one message per pass, so a key-up that
+    arrives in the same batch as its key-down clears the key before any idle pass sees it; a
+    held key gives it many passes. A press that got lost all the same, on a stalled machine, is
+    pressed again."""
     windows = len(run.report().windows)
-    subprocess.run(["xdotool", "key", "F1"], env=env, check=True, timeout=30)
-    run.wait_until(lambda report: len(report.windows) > windows, RECREATION_TIMEOUT)
-    time.sleep(RECREATION_SETTLE)
+    for _ in range(RECREATION_PRESSES):
+        subprocess.run(["xdotool", "keydown", "F1", "sleep", str(KEY_HOLD), "keyup", "F1"], env=env, check=True,
+                       timeout=30)
+        try:
+            run.wait_until(lambda report: len(report.windows) > windows, RECREATION_TIMEOUT)
+            time.sleep(RECREATION_SETTLE)
+            return
+        except TimeoutError:
+            continue
+    raise RuntimeError(f"{RECREATION_PRESSES} presses of F1 made no new window")
 
 
 def recreation_growth(tools, program, env, warmup, count):
@@ -140,6 +155,7 @@ def recreation_growth(tools, program, env, warmup, count):
         for _ in range(warmup):
             recreate_window(run, env)
         before = run.status_kib("VmRSS")
+        heap_before = run.report().windows[-1][3]
         samples = []
         for _ in range(count):
             recreate_window(run, env)
@@ -147,7 +163,7 @@ def recreation_growth(tools, program, env, warmup, count):
         after = run.status_kib("VmRSS")
         peak = run.status_kib("VmHWM")
         windows = run.report().windows
-    heap_growth = (windows[warmup + count][3] - windows[warmup][3]) / 1024
+    heap_growth = (windows[-1][3] - heap_before) / 1024
     return {"start": start, "before": before, "after": after, "growth": after - before, "peak": peak,
             "slope": statistics.linear_regression(range(count), samples).slope, "heap_growth": heap_growth,
             "windows": len(windows)}
