@@ -22,11 +22,13 @@ def die_with_parent():
 class XServer:
     """Xvfb on a display number it picks itself, so tests can run side by side."""
 
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, key_repeat=True):
         read_end, write_end = os.pipe()
+        # Without auto-repeat a key held down stays one key press, however long it is held.
+        repeat = [] if key_repeat else ["-r"]
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset"] + repeat,
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=die_with_parent)
         os.close(write_end)
@@ -65,6 +67,20 @@ class XServer:
                     return window
             time.sleep(0.05)
         raise AssertionError(f"no window named {name!r} appeared within {timeout} s")
+
+    def focused_window(self):
+        """The window with the keyboard focus, or None."""
+        focus = self.run("xdotool", "getwindowfocus", check=False).stdout.strip()
+        return int(focus) if focus.isdigit() else None
+
+    def wait_for_focus(self, window, timeout=15.0):
+        """Waits until the window has the keyboard focus, so that the next key goes to it: a
+        window is mapped before the program gives it the focus."""
+        deadline = time.monotonic() + timeout
+        while self.focused_window() != window:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"window {window} did not get the focus within {timeout} s")
+            time.sleep(0.01)
 
     def is_viewable(self, window):
         result = self.run("xwininfo", "-id", str(window), check=False)
