@@ -28,9 +28,13 @@ UINT FlagsFor(const std::string &caption)
 
 }  // namespace
 
+// One X server for the whole test program: SDL's video stays connected to the first display it
+// opens, so every suite must find the same one.
+static ::testing::Environment *const xvfb [[maybe_unused]] =
+    ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
 void ShellTest::SetUpTestSuite()
 {
-    ASSERT_NE(StartXvfb(), "");
     char folderTemplate[] = "/tmp/velta-shell-XXXXXX";
     ASSERT_NE(mkdtemp(folderTemplate), nullptr);
     workFolder = folderTemplate;
@@ -48,7 +52,6 @@ void ShellTest::TearDownTestSuite()
     remove(TexturePath().c_str());
     if (chdir(previousFolder.c_str()) == 0)
         rmdir(workFolder.c_str());
-    StopXvfb();
 }
 
 void ShellTest::SetUp()
