@@ -2,17 +2,12 @@
 "Initialization Failed." in a real dialog and status 0, a good one shows the right picture."""
 
 import os
-import shutil
 import struct
-import subprocess
-import tempfile
 import time
 import unittest
 
-from xsession import ProgramTestCase, XServer, die_with_parent, reports
+from xsession import ProgramTestCase, XServer, reports
 
-PROGRAM = os.environ["VELTA_PROGRAM"]
-ARTIFACTS = os.environ.get("VELTA_ARTIFACTS", tempfile.gettempdir())
 
 SIZE = 64
 # Four quadrants, as they appear on screen: top-left, top-right, bottom-left, bottom-right.
@@ -85,15 +80,8 @@ class TextureFileTest(ProgramTestCase):
     def tearDownClass(cls):
         cls.x.close()
 
-    def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="velta-textures-")
-        self.addCleanup(shutil.rmtree, self.folder, True)
-
     def run_program(self):
-        return subprocess.Popen([PROGRAM], cwd=self.folder, env=self.x.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, text=True,
-                                preexec_fn=die_with_parent)
-
+        return self.start_program(self.x.env, with_texture=False)
 
     def assert_refused(self, name):
         process = self.run_program()
@@ -151,7 +139,7 @@ class TextureFileTest(ProgramTestCase):
                     if any(abs(o - e) > 8 for o, e in zip(observed, expected)):
                         wrong.append(f"{quadrant} at ({x},{y}): expected {expected}, observed {observed}")
                 if wrong:
-                    path = os.path.join(ARTIFACTS, f"texture-{name.replace(' ', '-')}.png")
+                    path = os.path.join(self.ARTIFACTS, f"texture-{name.replace(' ', '-')}.png")
                     image.save_png(path)
                     self.fail(f"{name}: " + "; ".join(wrong) + f" (screenshot {path})")
 

@@ -2,18 +2,11 @@
 still draws the spinning cube, and Escape ends it with status 0."""
 
 import itertools
-import os
-import shutil
-import subprocess
-import tempfile
 import time
 import unittest
 
-from xsession import ProgramTestCase, XServer, die_with_parent, reports
+from xsession import ProgramTestCase, XServer, reports
 
-PROGRAM = os.environ["VELTA_PROGRAM"]
-TEXTURE = os.environ["VELTA_TEXTURE"]
-ARTIFACTS = os.environ.get("VELTA_ARTIFACTS", tempfile.gettempdir())
 
 EVENTS = 20000
 # Steering keys, keys the program ignores, and system keys (F10, anything with Alt). No Escape and
@@ -47,25 +40,10 @@ def storm():
 
 
 class KeyStormTest(ProgramTestCase):
-    def setUp(self):
-        self.shots = {}
-
-    def tearDown(self):
-        if not self._outcome.success:
-            for name, image in self.shots.items():
-                path = os.path.join(ARTIFACTS, f"{self._testMethodName}-{name}.png")
-                image.save_png(path)
-                print(f"saved {path}")
-
     def test_burst_leaves_the_program_drawing_and_escape_ends_it(self):
         x = XServer()
         self.addCleanup(x.close)
-        folder = tempfile.mkdtemp(prefix="velta-storm-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        shutil.copy(TEXTURE, os.path.join(folder, "qor.tga"))
-        process = subprocess.Popen([PROGRAM], cwd=folder, env=x.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
-        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        process = self.start_program(x.env)
         window = x.wait_for_window("VELTA", timeout=30)
         x.wait_for_focus(window)
 

@@ -1,18 +1,13 @@
 """The whole program in a real X server, driven by real key events, with screenshots read back."""
 
 import os
-import shutil
 import subprocess
-import tempfile
 import time
 import unittest
 
-from xsession import ProgramTestCase, XServer, die_with_parent, read_tga, reports
+from xsession import ProgramTestCase, XServer, read_tga, reports
 
-PROGRAM = os.environ["VELTA_PROGRAM"]
-TEXTURE = os.environ["VELTA_TEXTURE"]
 SEND_CLOSE = os.environ["VELTA_SEND_CLOSE"]
-ARTIFACTS = os.environ.get("VELTA_ARTIFACTS", tempfile.gettempdir())
 
 CLIENT = (640, 480)
 # At rest the front face lies 5 units from the eye; with a 45-degree field of view its edge of 2
@@ -22,28 +17,12 @@ FACE_PIXELS = 480 * 2 / (2 * 5 * 0.41421356)
 
 class ProgramTest(ProgramTestCase):
     def setUp(self):
+        super().setUp()
         self.x = XServer()
         self.addCleanup(self.x.close)
-        self.folder = tempfile.mkdtemp(prefix="velta-e2e-")
-        self.addCleanup(shutil.rmtree, self.folder, True)
-        self.shots = {}
-
-    def tearDown(self):
-        if not self._outcome.success:
-            for name, image in self.shots.items():
-                path = os.path.join(ARTIFACTS, f"{self._testMethodName}-{name}.png")
-                image.save_png(path)
-                print(f"saved {path}")
 
     def start(self, with_texture=True, env=None):
-        if with_texture:
-            shutil.copy(TEXTURE, os.path.join(self.folder, "qor.tga"))
-        process = subprocess.Popen([PROGRAM], cwd=self.folder, env=env or self.x.env,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                                   preexec_fn=die_with_parent)
-        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
-        return process
-
+        return self.start_program(env or self.x.env, with_texture)
 
     def shot(self, name, window, settle=0.3):
         time.sleep(settle)
@@ -52,7 +31,7 @@ class ProgramTest(ProgramTestCase):
         return image
 
     def assert_front_face_shows_texture(self, image):
-        texture = read_tga(TEXTURE)
+        texture = read_tga(self.TEXTURE)
         centre_x, centre_y = CLIENT[0] / 2, CLIENT[1] / 2
         misses = []
         # Points over the inner part of the face: with linear filtering each must lie within the

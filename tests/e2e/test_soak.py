@@ -2,16 +2,10 @@
 them: it ends on Escape with status 0, without a sanitizer report, and its resident memory stays
 flat."""
 
-import os
-import shutil
-import subprocess
-import tempfile
 import unittest
 
-from xsession import ProgramTestCase, XServer, die_with_parent, reports
+from xsession import ProgramTestCase, XServer, reports
 
-PROGRAM = os.environ["VELTA_PROGRAM"]
-TEXTURE = os.environ["VELTA_TEXTURE"]
 
 RECREATIONS = 200
 # The first sample is taken once this many re-creations have filled the caches of Mesa, SDL and,
@@ -38,12 +32,7 @@ class SoakTest(ProgramTestCase):
     def test_recreations_with_held_keys_end_cleanly_with_flat_memory(self):
         x = XServer(key_repeat=False)
         self.addCleanup(x.close)
-        folder = tempfile.mkdtemp(prefix="velta-soak-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        shutil.copy(TEXTURE, os.path.join(folder, "qor.tga"))
-        process = subprocess.Popen([PROGRAM], cwd=folder, env=x.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
-        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        process = self.start_program(x.env)
 
         window = x.wait_for_window("VELTA", timeout=WINDOW_TIMEOUT)
         x.wait_for_focus(window)

@@ -3,8 +3,10 @@ key events through XTEST (xdotool), take screenshots and read their pixels."""
 
 import ctypes
 import os
+import shutil
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -192,7 +194,33 @@ def sanitizer_reports(stderr):
 
 
 class ProgramTestCase(unittest.TestCase):
-    """A test that starts the program and checks how it ends."""
+    """A test that runs the program of this build in a working folder of its own and checks how it
+    ends. Screenshots kept in self.shots are saved beside the test output when the test fails."""
+
+    PROGRAM = os.environ["VELTA_PROGRAM"]
+    TEXTURE = os.environ.get("VELTA_TEXTURE", "")
+    ARTIFACTS = os.environ.get("VELTA_ARTIFACTS", tempfile.gettempdir())
+
+    def setUp(self):
+        self.shots = {}
+        self.folder = tempfile.mkdtemp(prefix="velta-test-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def tearDown(self):
+        if not self._outcome.success:
+            for name, image in self.shots.items():
+                path = os.path.join(self.ARTIFACTS, f"{self._testMethodName}-{name}.png")
+                image.save_png(path)
+                print(f"saved {path}")
+
+    def start_program(self, env, with_texture=True):
+        """Starts the program in the working folder, with the build's texture unless told not to."""
+        if with_texture:
+            shutil.copy(self.TEXTURE, os.path.join(self.folder, "qor.tga"))
+        process = subprocess.Popen([self.PROGRAM], cwd=self.folder, env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
+        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        return process
 
     def finish(self, process, timeout=15):
         """Waits for the program to end; returns its status and standard error."""
