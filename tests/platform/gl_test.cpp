@@ -10,20 +10,6 @@
 
 namespace {
 
-// What the program asks for.
-PIXELFORMATDESCRIPTOR ProgramRequest()
-{
-    PIXELFORMATDESCRIPTOR request = {};
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 32;
-    request.cDepthBits = 16;
-    request.iLayerType = PFD_MAIN_PLANE;
-    return request;
-}
-
 using GlTest = StandinTest;
 
 TEST_F(GlTest, EachWindowHasItsOwnDeviceContext)

@@ -126,6 +126,19 @@ std::vector<ReceivedMessage> StandinTest::TakeReceived()
     return taken;
 }
 
+PIXELFORMATDESCRIPTOR ProgramRequest()
+{
+    PIXELFORMATDESCRIPTOR request = {};
+    request.nSize = sizeof request;
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    request.iPixelType = PFD_TYPE_RGBA;
+    request.cColorBits = 32;
+    request.cDepthBits = 16;
+    request.iLayerType = PFD_MAIN_PLANE;
+    return request;
+}
+
 bool WaitUntil(const std::function<bool()> &done)
 {
     auto deadline = std::chrono::steady_clock::now() + WAIT_BOUND;

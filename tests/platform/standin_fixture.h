@@ -54,6 +54,9 @@ struct CreateRecord {
 };
 extern CreateRecord lastCreate;
 
+// The pixel format the program asks for: double-buffered RGBA, 32 colour and 16 depth bits.
+PIXELFORMATDESCRIPTOR ProgramRequest();
+
 // Calls `done` until it holds or a generous bound passes; the result of its last call.
 bool WaitUntil(const std::function<bool()> &done);
 

@@ -7,17 +7,6 @@
 
 namespace {
 
-PIXELFORMATDESCRIPTOR ProgramRequest()
-{
-    PIXELFORMATDESCRIPTOR request = {};
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.cColorBits = 32;
-    request.cDepthBits = 16;
-    return request;
-}
-
 using HookTest = StandinTest;
 
 struct RepeatableCall {
