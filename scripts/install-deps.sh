@@ -4,7 +4,7 @@
 set -eu
 
 common="cmake make g++ pkg-config libgl1-mesa-dev libglu1-mesa-dev libsdl2-dev libgl1-mesa-dri
-xvfb xauth x11-utils xdotool imagemagick xfonts-base"
+xvfb xauth x11-utils xdotool imagemagick xfonts-base zenity"
 case "${1:-test}" in
   demo)  packages="$common" ;;
   test)  packages="$common libosmesa6-dev libgtest-dev libgmock-dev clang libclang-rt-dev

@@ -37,7 +37,11 @@ int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     // The line stands on its own where no dialog can be shown.
     fprintf(stderr, "%s: %s\n", caption, text);
     fflush(stderr);
-    if (!MessageBoxRecorded(text, caption, uType))
-        SDL_ShowSimpleMessageBox(SdlIconFlags(uType), caption, text, NULL);
+    if (MessageBoxRecorded(text, caption, uType))
+        return IDOK;
+    // Win32 answers 0 when it cannot make the box; the line above is then the only report. On
+    // Wayland SDL has no dialog of its own and needs zenity.
+    if (SDL_ShowSimpleMessageBox(SdlIconFlags(uType), caption, text, NULL) != 0)
+        return 0;
     return IDOK;
 }

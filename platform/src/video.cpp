@@ -16,6 +16,10 @@ int StartVideo()
         return 1;
     // Ctrl+C and kill keep their default effect instead of turning into a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // On Wayland, SDL's client-side frame (libdecor) outlives a destroyed window in SDL 2.26, and a
+    // keyboard leave for the old surface then lands in freed memory: F1 crashed. Without libdecor
+    // the compositor decorates the window where it offers that, and elsewhere it has no title bar.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0", SDL_HINT_OVERRIDE);
     for (const char *driver : VIDEO_DRIVERS) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
