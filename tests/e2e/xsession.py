@@ -193,6 +193,12 @@ def sanitizer_reports(stderr):
     return [line for line in stderr.splitlines() if any(mark in line for mark in SANITIZER_MARKS)]
 
 
+CLIENT = (640, 480)
+# At rest the front face lies 5 units from the eye; with a 45-degree field of view its edge of 2
+# covers 480 * 2 / (2 * 5 * tan(22.5 degrees)) pixels.
+FACE_PIXELS = 480 * 2 / (2 * 5 * 0.41421356)
+
+
 class ProgramTestCase(unittest.TestCase):
     """A test that runs the program of this build in a working folder of its own and checks how it
     ends. Screenshots kept in self.shots are saved beside the test output when the test fails."""
@@ -206,8 +212,14 @@ class ProgramTestCase(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="velta-test-")
         self.addCleanup(shutil.rmtree, self.folder, True)
 
+    def failed(self):
+        """Whether the test, or one of its subtests, has failed so far. unittest's own flag does not
+        say so from tearDown: it starts afresh for each part of a test."""
+        result = self._outcome.result
+        return any(getattr(test, "test_case", test) is self for test, _ in result.failures + result.errors)
+
     def tearDown(self):
-        if not self._outcome.success:
+        if self.failed():
             for name, image in self.shots.items():
                 path = os.path.join(self.ARTIFACTS, f"{self._testMethodName}-{name}.png")
                 image.save_png(path)
@@ -232,3 +244,27 @@ class ProgramTestCase(unittest.TestCase):
             self.fail(f"the program did not end within {timeout} s")
         self.assertEqual(sanitizer_reports(stderr), [], stderr)
         return process.returncode, stderr
+
+    def assert_front_face_shows_texture(self, image):
+        """The picture of the client area at rest shows the build's texture upright on the face."""
+        texture = read_tga(self.TEXTURE)
+        centre_x, centre_y = CLIENT[0] / 2, CLIENT[1] / 2
+        misses = []
+        # Points over the inner part of the face: with linear filtering each must lie within the
+        # range of the texels around the one it maps to.
+        for fraction_y in (0.15, 0.35, 0.5, 0.65, 0.85):
+            for fraction_x in (0.15, 0.35, 0.5, 0.65, 0.85):
+                x = int(centre_x + (fraction_x - 0.5) * FACE_PIXELS)
+                y = int(centre_y + (fraction_y - 0.5) * FACE_PIXELS)
+                s, t = int(fraction_x * texture.width), int(fraction_y * texture.height)
+                near = [texture.pixel(min(max(s + ds, 0), texture.width - 1),
+                                      min(max(t + dt, 0), texture.height - 1))
+                        for ds in range(-3, 4) for dt in range(-3, 4)]
+                observed = image.pixel(x, y)
+                for channel in range(3):
+                    low = min(p[channel] for p in near) - 12
+                    high = max(p[channel] for p in near) + 12
+                    if not low <= observed[channel] <= high:
+                        misses.append(f"({x},{y}) channel {channel}: observed {observed[channel]}, "
+                                      f"expected {low + 12}..{high - 12} (texel {s},{t})")
+        self.assertFalse(misses, "front face does not show the texture:\n" + "\n".join(misses))
