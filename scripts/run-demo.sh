@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds VELTA and starts it from the folder that holds its texture. Without a display it runs the
-# demo under Xvfb for a few seconds, saves a screenshot and ends it with Escape.
+# Builds VELTA and starts it from the folder that holds its texture, on the user's X or Wayland
+# display. Without one it runs the demo under Xvfb for a few seconds, saves a screenshot and ends
+# it with Escape.
 set -eu
 cd "$(dirname "$0")/.."
 cmake --preset release
@@ -10,6 +11,12 @@ cd build/release
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec ./velta
 fi
+# A Wayland desktop's socket is named relative to the runtime folder unless the name is a path.
+case "${WAYLAND_DISPLAY:-}" in
+  "") ;;
+  /*) [ -S "$WAYLAND_DISPLAY" ] && exec ./velta ;;
+  *) [ -S "${XDG_RUNTIME_DIR:-}/$WAYLAND_DISPLAY" ] && exec ./velta ;;
+esac
 
 display=""
 for n in $(seq 70 99); do
