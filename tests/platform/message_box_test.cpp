@@ -1,10 +1,8 @@
-// Message boxes: the stderr line, the record tests read, a real SDL dialog under Xvfb, and a box
-// that cannot be shown.
+// Message boxes: the stderr line, the record tests read, and a real SDL dialog under Xvfb.
 #include "tests/platform/standin_fixture.h"
 #include "tests/xserver/xvfb.h"
 
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,46 +72,6 @@ TEST(MessageBox, RealDialogWaitsUntilDismissedWithReturn)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the dialog was not found";
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(output, "Box Under Test: Shown for real.\n");
-}
-
-// Sets an environment variable, or removes it for a null value, for the life of this object.
-class ScopedVariable {
-public:
-    ScopedVariable(const char *name, const char *value) : name(name)
-    {
-        const char *old = getenv(name);
-        hadValue = old != nullptr;
-        if (hadValue)
-            oldValue = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (hadValue)
-            setenv(name, oldValue.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char *name;
-    bool hadValue = false;
-    std::string oldValue;
-};
-
-TEST(MessageBox, BoxThatCannotBeShownAnswersZeroAfterItsLine)
-{
-    // No display of either kind, and no dialog tool on the path.
-    ScopedVariable display("DISPLAY", nullptr);
-    ScopedVariable wayland("WAYLAND_DISPLAY", nullptr);
-    ScopedVariable path("PATH", "/nonexistent");
-    testing::internal::CaptureStderr();
-    int result = MessageBoxA(NULL, "Initialization Failed.", "ERROR", MB_OK | MB_ICONEXCLAMATION);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Initialization Failed.\n");
-    EXPECT_EQ(result, 0);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // With no display to reach, windows fail cleanly and message boxes fall back to their stderr
-// line; once a display is there, the same process can make windows after all.
+// line and answer 0; once a display is there, the same process can make windows after all.
 #include "tests/platform/standin_fixture.h"
 #include "tests/xserver/xvfb.h"
 
 #include <stdlib.h>
+
+#include <string>
 
 namespace {
 
@@ -52,11 +54,19 @@ TEST_F(NoDisplayTest, WindowCreationFailsAndCanBeRetriedOnceADisplayIsThere)
     EXPECT_TRUE(DestroyWindow(window));
 }
 
-TEST_F(NoDisplayTest, MessageBoxWritesItsLineAndReturnsAtOnce)
+// Win32 answers 0 when it cannot make a box. zenity is kept off the path: SDL cannot tell its
+// failure to find a display from a dialog closed without a button, and answers as for the latter.
+TEST_F(NoDisplayTest, MessageBoxWritesItsLineAndAnswersZeroAtOnce)
 {
+    const char *path = getenv("PATH");
+    std::string oldPath = path ? path : "";
+    setenv("PATH", "/nonexistent", 1);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(MessageBoxA(NULL, "Initialization Failed.", "ERROR", MB_OK | MB_ICONEXCLAMATION), IDOK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Initialization Failed.\n");
+    int result = MessageBoxA(NULL, "Initialization Failed.", "ERROR", MB_OK | MB_ICONEXCLAMATION);
+    std::string output = testing::internal::GetCapturedStderr();
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(output, "ERROR: Initialization Failed.\n");
 }
 
 }  // namespace
