@@ -231,8 +231,16 @@ class ProgramTestCase(unittest.TestCase):
             shutil.copy(self.TEXTURE, os.path.join(self.folder, "qor.tga"))
         process = subprocess.Popen([self.PROGRAM], cwd=self.folder, env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
-        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        self.addCleanup(self.stop_program, process)
         return process
+
+    @staticmethod
+    def stop_program(process):
+        """Kills the program if a failed test left it running, and closes its standard error."""
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        process.stderr.close()
 
     def finish(self, process, timeout=15):
         """Waits for the program to end; returns its status and standard error."""
