@@ -1,6 +1,7 @@
 """A private headless weston for one test, with the project's control module loaded into it: a
 keyboard seat whose key presses go through weston's own keyboard path to the focused surface, a list
-of the toplevel surfaces, close requests, and screenshots through weston's screenshooter."""
+of the toplevel surfaces, close requests, and screenshots through weston's screenshooter, read as
+XRGB by weston_shot."""
 
 import collections
 import os
@@ -14,6 +15,7 @@ from xsession import Image, die_with_parent
 
 MODULE = os.environ.get("VELTA_WESTON_MODULE", "")
 KEEP_LIBRARIES = os.environ.get("VELTA_KEEP_LIBRARIES", "")
+SHOT = os.environ.get("VELTA_WESTON_SHOT", "")
 SOCKET_NAME = "wayland-velta"
 
 # Linux input key codes of the keys the stories press.
@@ -189,19 +191,6 @@ class Weston:
         self.tap(key, seconds)
 
     def screenshot(self, window):
-        """The window's part of the output, through weston's screenshooter. The screenshooter's
-        fourth byte is padding, so the picture is read as XRGB, with no alpha."""
-        folder = tempfile.mkdtemp(prefix="shot-", dir=self.runtime_dir)
-        try:
-            subprocess.run(["weston-screenshooter"], cwd=folder, env=self.env, check=True,
-                           capture_output=True, timeout=30)
-            names = os.listdir(folder)
-            if len(names) != 1:
-                raise AssertionError(f"weston-screenshooter left {names}")
-            ppm = subprocess.run(
-                ["convert", os.path.join(folder, names[0]), "-alpha", "off", "-crop",
-                 f"{window.width}x{window.height}+{window.x}+{window.y}", "+repage", "-depth", "8", "ppm:-"],
-                check=True, capture_output=True, timeout=30).stdout
-        finally:
-            shutil.rmtree(folder, True)
-        return Image.from_ppm(ppm)
+        """The window's part of the output, through weston's screenshooter."""
+        ppm = subprocess.run([SHOT], env=self.env, check=True, capture_output=True, timeout=30).stdout
+        return Image.from_ppm(ppm).crop(window.x, window.y, window.width, window.height)

@@ -145,6 +145,14 @@ class Image:
         offset = (y * self.width + x) * 3
         return tuple(self.rgb[offset:offset + 3])
 
+    def crop(self, left, top, width, height):
+        """The part of the picture in that rectangle, which must lie inside it."""
+        if left < 0 or top < 0 or left + width > self.width or top + height > self.height:
+            raise ValueError(f"{width}x{height}+{left}+{top} does not lie in the {self.width}x{self.height} picture")
+        rows = [self.rgb[((top + y) * self.width + left) * 3:((top + y) * self.width + left + width) * 3]
+                for y in range(height)]
+        return Image(width, height, b"".join(rows))
+
     def mean(self, left, top, right, bottom):
         total, count = [0, 0, 0], 0
         for y in range(top, bottom):
