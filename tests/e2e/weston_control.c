@@ -42,6 +42,7 @@ struct control {
     struct weston_compositor *compositor;
     struct weston_seat seat;
     struct wl_list surfaces;
+    struct wl_list connections;
     unsigned next_serial;
     int listen_fd;
     struct wl_event_source *listen_source;
@@ -52,6 +53,7 @@ struct control {
 
 struct connection {
     struct control *control;
+    struct wl_list link;
     int fd;
     struct wl_event_source *source;
     char line[512];
@@ -162,6 +164,7 @@ static void run_command(struct connection *connection, const char *line)
 
 static void drop_connection(struct connection *connection)
 {
+    wl_list_remove(&connection->link);
     wl_event_source_remove(connection->source);
     close(connection->fd);
     free(connection);
@@ -213,7 +216,9 @@ static int control_acceptable(int fd, uint32_t mask, void *data)
     if (!connection->source) {
         close(client);
         free(connection);
+        return 0;
     }
+    wl_list_insert(&control->connections, &connection->link);
     return 0;
 }
 
@@ -225,6 +230,10 @@ static void compositor_destroyed(struct wl_listener *listener, void *data)
     wl_event_source_remove(control->listen_source);
     close(control->listen_fd);
     unlink(control->path);
+    struct connection *connection;
+    struct connection *next_connection;
+    wl_list_for_each_safe(connection, next_connection, &control->connections, link)
+        drop_connection(connection);
     struct tracked_surface *tracked;
     struct tracked_surface *next;
     wl_list_for_each_safe(tracked, next, &control->surfaces, link)
@@ -267,9 +276,18 @@ int wet_module_init(struct weston_compositor *compositor, int *argc, char *argv[
     control->compositor = compositor;
     snprintf(control->path, sizeof control->path, "%s", path);
     wl_list_init(&control->surfaces);
+    wl_list_init(&control->connections);
+    weston_seat_init(&control->seat, compositor, "velta-test");
+    if (weston_seat_init_keyboard(&control->seat, NULL) < 0) {
+        weston_log("weston_control: no keyboard for the seat\n");
+        weston_seat_release(&control->seat);
+        free(control);
+        return -1;
+    }
     control->listen_fd = listen_on(path);
     if (control->listen_fd < 0) {
         weston_log("weston_control: cannot listen on %s: %s\n", path, strerror(errno));
+        weston_seat_release(&control->seat);
         free(control);
         return -1;
     }
@@ -278,15 +296,11 @@ int wet_module_init(struct weston_compositor *compositor, int *argc, char *argv[
         wl_event_loop_add_fd(loop, control->listen_fd, WL_EVENT_READABLE, control_acceptable, control);
     if (!control->listen_source) {
         close(control->listen_fd);
+        weston_seat_release(&control->seat);
         free(control);
         return -1;
     }
 
-    weston_seat_init(&control->seat, compositor, "velta-test");
-    if (weston_seat_init_keyboard(&control->seat, NULL) < 0) {
-        weston_log("weston_control: no keyboard for the seat\n");
-        return -1;
-    }
     control->surface_created.notify = surface_created;
     wl_signal_add(&compositor->create_surface_signal, &control->surface_created);
     control->compositor_destroyed.notify = compositor_destroyed;
