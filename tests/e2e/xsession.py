@@ -1,5 +1,6 @@
 """A private X server for one test, and the few things the tests do in it: find windows, send real
-key events through XTEST (xdotool), take screenshots and read their pixels."""
+key events through XTEST (xdotool), take screenshots and read their pixels. Also the base of every
+end-to-end story, on X or on Wayland: the program run in a working folder of its own."""
 
 import ctypes
 import os
