@@ -1,4 +1,5 @@
 #include "platform/src/test_hook.h"
+#include "platform/src/video.h"
 
 #include <SDL.h>
 
@@ -34,10 +35,11 @@ int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     const char *text = lpText ? lpText : "";
     // Win32's caption when none is given.
     const char *caption = lpCaption ? lpCaption : "Error";
-    // The line stands on its own where no dialog can be shown.
+    // The line stands on its own where no dialog can be shown; without a display SDL's own
+    // fallbacks (zenity) would only add their complaints to it.
     fprintf(stderr, "%s: %s\n", caption, text);
     fflush(stderr);
-    if (!MessageBoxRecorded(text, caption, uType))
+    if (!MessageBoxRecorded(text, caption, uType) && StartVideo())
         SDL_ShowSimpleMessageBox(SdlIconFlags(uType), caption, text, NULL);
     return IDOK;
 }

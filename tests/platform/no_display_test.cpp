@@ -4,6 +4,9 @@
 #include "tests/xserver/xvfb.h"
 
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
 
 namespace {
 
@@ -22,10 +25,14 @@ class NoDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Neither X11 nor Wayland can be found.
+        // Neither X11 nor Wayland can be found: no display named, and no compositor's socket in
+        // the runtime folder (without one the Wayland library complains on stderr).
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        unsetenv("XDG_RUNTIME_DIR");
+        char folder[] = "/tmp/velta-no-display-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        runtimeFolder = folder;
+        setenv("XDG_RUNTIME_DIR", folder, 1);
         WNDCLASSA wc = {};
         wc.lpfnWndProc = CountingProc;
         wc.lpszClassName = "No display";
@@ -36,7 +43,11 @@ protected:
     {
         StopXvfb();
         UnregisterClassA("No display", NULL);
+        if (!runtimeFolder.empty())
+            rmdir(runtimeFolder.c_str());
     }
+
+    std::string runtimeFolder;
 };
 
 TEST_F(NoDisplayTest, WindowCreationFailsAndCanBeRetriedOnceADisplayIsThere)
