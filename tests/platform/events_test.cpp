@@ -1,11 +1,8 @@
 // Real X input and window-manager requests reaching the program as Win32 messages: key events
 // made with XTEST (xdotool) into the focused window, and requests made with Xlib.
 #include "tests/platform/standin_fixture.h"
-#include "tests/xserver/xvfb.h"
 
 #include <X11/Xatom.h>
-
-[[maybe_unused]] ::testing::Environment *const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 namespace {
 

@@ -1,12 +1,9 @@
 // Device contexts, pixel formats and WGL contexts over SDL's GL, checked with real Mesa
 // rendering into real X windows.
 #include "tests/platform/standin_fixture.h"
-#include "tests/xserver/xvfb.h"
 
 #include <GL/gl.h>
 #include <X11/Xutil.h>
-
-[[maybe_unused]] ::testing::Environment *const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 namespace {
 

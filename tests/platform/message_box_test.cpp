@@ -1,12 +1,9 @@
 // Message boxes: the stderr line, the record tests read, and a real SDL dialog under Xvfb.
 #include "tests/platform/standin_fixture.h"
-#include "tests/xserver/xvfb.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-[[maybe_unused]] ::testing::Environment *const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 namespace {
 

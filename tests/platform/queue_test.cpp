@@ -1,9 +1,6 @@
 // The thread's message queue: order of sent, posted, quit and input messages, retrieval, dispatch
 // and the default window procedure.
 #include "tests/platform/standin_fixture.h"
-#include "tests/xserver/xvfb.h"
-
-[[maybe_unused]] ::testing::Environment *const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 namespace {
 

@@ -1,9 +1,6 @@
 // The test hook other tests build on: a requested failure hits exactly the nth call, has no
 // effect, and leaves the calls after it working.
 #include "tests/platform/standin_fixture.h"
-#include "tests/xserver/xvfb.h"
-
-[[maybe_unused]] ::testing::Environment *const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 namespace {
 
