@@ -12,6 +12,8 @@ import unittest
 
 
 PR_SET_PDEATHSIG = 1
+PRIVATE_XSERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                               "private-xserver.sh")
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
@@ -25,16 +27,12 @@ class XServer:
     """Xvfb on a display number it picks itself, so tests can run side by side."""
 
     def __init__(self, width=1024, height=768, key_repeat=True):
-        read_end, write_end = os.pipe()
         # Without auto-repeat a key held down stays one key press, however long it is held.
         repeat = [] if key_repeat else ["-r"]
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset"] + repeat,
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            [PRIVATE_XSERVER, f"{width}x{height}"] + repeat, stdout=subprocess.PIPE, text=True,
             preexec_fn=die_with_parent)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
+        with self.process.stdout as pipe:
             number = pipe.readline().strip()
         if not number:
             self.process.kill()
