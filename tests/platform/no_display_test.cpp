@@ -10,11 +10,6 @@
 
 namespace {
 
-LRESULT CALLBACK CountingProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
-}
-
 HWND CreatePlainWindow()
 {
     return CreateWindowExA(0, "No display", "no display", WS_OVERLAPPEDWINDOW, 0, 0, 656, 519, NULL, NULL, NULL,
@@ -34,7 +29,7 @@ protected:
         runtimeFolder = folder;
         setenv("XDG_RUNTIME_DIR", folder, 1);
         WNDCLASSA wc = {};
-        wc.lpfnWndProc = CountingProc;
+        wc.lpfnWndProc = DefWindowProcA;
         wc.lpszClassName = "No display";
         ASSERT_NE(RegisterClassA(&wc), 0);
     }

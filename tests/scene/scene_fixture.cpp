@@ -1,6 +1,5 @@
 #include "tests/scene/scene_fixture.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
