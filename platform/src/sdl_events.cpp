@@ -1,6 +1,6 @@
 #include "platform/src/sdl_events.h"
 
-#include "platform/src/key_table.h"
+#include "platform/src/scancode_map.h"
 #include "platform/src/message_queue.h"
 #include "platform/src/video.h"
 #include "platform/src/window.h"

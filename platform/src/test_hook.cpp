@@ -1,6 +1,6 @@
 #include "platform/src/test_hook.h"
 
-#include "platform/src/key_table.h"
+#include "platform/src/scancode_map.h"
 #include "platform/src/video.h"
 #include "platform/src/window.h"
 
