@@ -25,7 +25,7 @@ echo "No display found: running VELTA on a virtual X server ($display) for a few
 velta=$!
 window=""
 for _ in $(seq 100); do
-  window=$(xdotool search --name '^VELTA$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+  window=$(../../scripts/find-window.sh VELTA | head -n 1) && [ -n "$window" ] && break
   sleep 0.1
 done
 [ -n "$window" ] || { echo "the VELTA window did not appear" >&2; kill $velta 2>/dev/null; exit 1; }

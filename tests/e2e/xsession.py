@@ -12,8 +12,9 @@ import unittest
 
 
 PR_SET_PDEATHSIG = 1
-PRIVATE_XSERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
-                               "private-xserver.sh")
+SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
+PRIVATE_XSERVER = os.path.join(SCRIPTS, "private-xserver.sh")
+FIND_WINDOW = os.path.join(SCRIPTS, "find-window.sh")
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
@@ -53,11 +54,7 @@ class XServer:
                               timeout=30)
 
     def find_windows(self, name):
-        # xwininfo reads UTF-8 window names too, which this xdotool's search passes over.
-        tree = self.run("xwininfo", "-root", "-tree", check=False).stdout
-        quoted = f'"{name}":'
-        return [int(line.split()[0], 16) for line in tree.splitlines()
-                if line.strip().startswith("0x") and quoted in line.split(None, 1)[1][:len(quoted) + 1]]
+        return [int(window, 16) for window in self.run(FIND_WINDOW, name, check=False).stdout.split()]
 
     def wait_for_window(self, name, timeout=15.0, other_than=()):
         deadline = time.monotonic() + timeout
