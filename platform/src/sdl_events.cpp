@@ -1,7 +1,8 @@
-#include "platform/src/sdl_events.h"
-
-#include "platform/src/scancode_map.h"
+// The one place where SDL events become window messages: PeekMessageA pumps them into the queue
+// before it looks there, and a test's pushed keys go through the same translation.
 #include "platform/src/message_queue.h"
+#include "platform/src/scancode_map.h"
+#include "platform/src/test_hook.h"
 #include "platform/src/video.h"
 #include "platform/src/window.h"
 
@@ -16,6 +17,9 @@ const DWORD KEY_EXTENDED_BIT = DWORD(1) << 24;
 const DWORD KEY_ALT_CONTEXT_BIT = DWORD(1) << 29;
 const DWORD KEY_PREVIOUSLY_DOWN_BIT = DWORD(1) << 30;
 const DWORD KEY_TRANSITION_BIT = DWORD(1) << 31;
+
+// Keys a test pushed down and not yet up, by virtual-key code, for repeats and the Alt state.
+bool pushedDown[256];
 
 WORD MinimizedWord(const StandinWindow *window)
 {
@@ -122,8 +126,6 @@ const EventRule EVENT_RULES[] = {
     {SDL_WINDOWEVENT, TranslateWindowEvent},
 };
 
-}  // namespace
-
 void PumpSdlEvents()
 {
     // Only the window calls start SDL; the queue must work without it.
@@ -136,4 +138,36 @@ void PumpSdlEvents()
                 rule.translate(event);
         }
     }
+}
+
+}  // namespace
+
+BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND, UINT, UINT, UINT)
+{
+    if (!lpMsg)
+        return FALSE;
+    PumpSdlEvents();
+    if (TakeMessage(lpMsg))
+        return TRUE;
+    RunIdleHook();
+    return FALSE;
+}
+
+void StandinPushKey(UINT virtualKey, int down)
+{
+    StandinWindow *window = FindLiveWindow(FocusWindow());
+    int scancode = ScancodeFromVirtualKey(virtualKey);
+    if (!VideoIsUp() || !window || !scancode)
+        return;
+    SDL_Event event = {};
+    event.key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.timestamp = SDL_GetTicks();
+    event.key.windowID = SDL_GetWindowID(window->sdlWindow);
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = down && pushedDown[virtualKey];
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+    pushedDown[virtualKey] = down;
+    event.key.keysym.mod = SDL_GetModState() | (pushedDown[VK_MENU] ? KMOD_LALT : 0);
+    SDL_PushEvent(&event);
 }

@@ -148,7 +148,8 @@ TEST_F(HookTest, FailedCallsHaveNoEffect)
     HDC dc = GetDC(window);
     PIXELFORMATDESCRIPTOR request = ProgramRequest();
     StandinFailCall(STANDIN_SET_PIXEL_FORMAT, 1);
-    EXPECT_FALSE(SetPixelFormat(dc, 3, &request));
+    EXPECT_FALSE(SetPixelFormat(dc, 1, &request));
+    EXPECT_EQ(wglCreateContext(dc), nullptr) << "the failed call set the format";
     ASSERT_TRUE(SetPixelFormat(dc, 1, &request));
     HGLRC context = wglCreateContext(dc);
     ASSERT_NE(context, nullptr);
