@@ -4,11 +4,13 @@
 #include "tests/xserver/xvfb.h"
 
 #include <stdlib.h>
-#include <unistd.h>
-
-#include <string>
 
 namespace {
+
+LRESULT CALLBACK CountingProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
 
 HWND CreatePlainWindow()
 {
@@ -20,16 +22,12 @@ class NoDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Neither X11 nor Wayland can be found: no display named, and no compositor's socket in
-        // the runtime folder (without one the Wayland library complains on stderr).
+        // Neither X11 nor Wayland can be found.
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        char folder[] = "/tmp/velta-no-display-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        runtimeFolder = folder;
-        setenv("XDG_RUNTIME_DIR", folder, 1);
+        unsetenv("XDG_RUNTIME_DIR");
         WNDCLASSA wc = {};
-        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpfnWndProc = CountingProc;
         wc.lpszClassName = "No display";
         ASSERT_NE(RegisterClassA(&wc), 0);
     }
@@ -38,11 +36,7 @@ protected:
     {
         StopXvfb();
         UnregisterClassA("No display", NULL);
-        if (!runtimeFolder.empty())
-            rmdir(runtimeFolder.c_str());
     }
-
-    std::string runtimeFolder;
 };
 
 TEST_F(NoDisplayTest, WindowCreationFailsAndCanBeRetriedOnceADisplayIsThere)
