@@ -12,11 +12,6 @@
 
 namespace {
 
-LRESULT CALLBACK CountingProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
-}
-
 std::vector<std::string> LinesOf(const std::string &text)
 {
     std::vector<std::string> lines;
@@ -41,7 +36,7 @@ protected:
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("XDG_RUNTIME_DIR");
         WNDCLASSA wc = {};
-        wc.lpfnWndProc = CountingProc;
+        wc.lpfnWndProc = DefWindowProcA;
         wc.lpszClassName = "No display";
         ASSERT_NE(RegisterClassA(&wc), 0);
     }
