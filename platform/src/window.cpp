@@ -5,6 +5,7 @@
 #include "platform/src/test_hook.h"
 #include "platform/src/video.h"
 #include "platform/src/wgl.h"
+#include "platform/src/window_class.h"
 
 #include <algorithm>
 #include <vector>

@@ -9,9 +9,7 @@
 
 #include <SDL.h>
 
-#include <string>
-
-#include "platform/src/window_class.h"
+struct WindowClass;
 
 // Each window has exactly one DC, its own; the DC's identity is its address.
 struct StandinDeviceContext {};
