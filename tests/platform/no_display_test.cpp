@@ -5,11 +5,25 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace {
 
 LRESULT CALLBACK CountingProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+std::vector<std::string> LinesOf(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 HWND CreatePlainWindow()
@@ -56,7 +70,10 @@ TEST_F(NoDisplayTest, MessageBoxWritesItsLineAndReturnsAtOnce)
 {
     testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxA(NULL, "Initialization Failed.", "ERROR", MB_OK | MB_ICONEXCLAMATION), IDOK);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Initialization Failed.\n");
+    // SDL may fall back to a helper such as zenity, which has things of its own to say.
+    std::string captured = testing::internal::GetCapturedStderr();
+    std::vector<std::string> lines = LinesOf(captured);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "ERROR: Initialization Failed."), 1) << captured;
 }
 
 }  // namespace
