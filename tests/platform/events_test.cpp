@@ -3,6 +3,7 @@
 #include "tests/platform/standin_fixture.h"
 #include "tests/xserver/xvfb.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 
 [[maybe_unused]] ::testing::Environment *const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
@@ -13,6 +14,9 @@ const DWORD ALT_CONTEXT = DWORD(1) << 29;
 const DWORD PREVIOUSLY_DOWN = DWORD(1) << 30;
 const DWORD RELEASED = DWORD(1) << 31;
 const DWORD EXTENDED = DWORD(1) << 24;
+
+const unsigned REPEAT_DELAY_MS = 250;
+const unsigned REPEAT_INTERVAL_MS = 30;
 
 DWORD KeyBits(UINT scanCode, bool extended)
 {
@@ -118,10 +122,24 @@ TEST_F(EventTest, HeldKeyRepeatsWithThePreviousStateBit)
 {
     HWND window = CreateFocusedWindow("repeat");
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(RunCommand("xdotool keydown Right sleep 1 keyup Right"), 0);
+    // The server repeats on its own clock; set it rather than rely on its defaults.
+    XkbSetAutoRepeatRate(display, XkbUseCoreKbd, REPEAT_DELAY_MS, REPEAT_INTERVAL_MS);
+    XKeyboardControl repeatOn = {};
+    repeatOn.auto_repeat_mode = AutoRepeatModeOn;
+    XChangeKeyboardControl(display, KBAutoRepeatMode, &repeatOn);
+    XSync(display, False);
+    // Held until three repeats came in, however slowly a loaded machine delivers them.
+    ASSERT_EQ(RunCommand("xdotool keydown Right"), 0);
+    int repeats = 0;
+    std::vector<MSG> keys = KeyMessagesOf(PumpUntil([&](const MSG &msg) {
+        repeats += msg.message == WM_KEYDOWN && (static_cast<DWORD>(msg.lParam) & PREVIOUSLY_DOWN);
+        return repeats >= 3;
+    }));
+    ASSERT_EQ(RunCommand("xdotool keyup Right"), 0);
+    std::vector<MSG> rest = KeysUntilRelease(VK_RIGHT);
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    ASSERT_GE(keys.size(), 5u) << "fewer than three repeats";
     DWORD bits = KeyBits(0x4D, true);
-    std::vector<MSG> keys = KeysUntilRelease(VK_RIGHT);
-    ASSERT_GE(keys.size(), 3u);
     std::vector<ExpectedKey> expected = {{WM_KEYDOWN, VK_RIGHT, bits}};
     for (size_t i = 1; i + 1 < keys.size(); ++i)
         expected.push_back({WM_KEYDOWN, VK_RIGHT, bits | PREVIOUSLY_DOWN});
