@@ -206,12 +206,24 @@ class ProgramTestCase(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="velta-test-")
         self.addCleanup(shutil.rmtree, self.folder, True)
 
-    def tearDown(self):
-        if not self._outcome.success:
-            for name, image in self.shots.items():
-                path = os.path.join(self.ARTIFACTS, f"{self._testMethodName}-{name}.png")
-                image.save_png(path)
-                print(f"saved {path}")
+    def run(self, result=None):
+        # The result is the one public record of a failure: the outcome that tearDown could ask
+        # still reads as a success there after a failed assertion.
+        failed_before = self.failures_in(result)
+        result = super().run(result)
+        if result is not None and self.failures_in(result) > failed_before:
+            self.save_shots()
+        return result
+
+    @staticmethod
+    def failures_in(result):
+        return 0 if result is None else len(result.failures) + len(result.errors)
+
+    def save_shots(self):
+        for name, image in getattr(self, "shots", {}).items():
+            path = os.path.join(self.ARTIFACTS, f"{self._testMethodName}-{name}.png")
+            image.save_png(path)
+            print(f"saved {path}")
 
     def start_program(self, env, with_texture=True):
         """Starts the program in the working folder, with the build's texture unless told not to."""
