@@ -29,7 +29,8 @@
 //   - GetDC always gives the window's own DC, whatever the class style.
 //   - SwapBuffers needs the DC's window to carry the current context; DestroyWindow releases a
 //     context that is current on the window.
-//   - Letter keys are mapped by their US-layout position.
+//   - Letter keys are mapped by their US-layout position. As in Win32, a key held while the focus
+//     leaves gets no key-up, then or when the focus comes back.
 //   - MessageBoxA offers one OK button and has no owner window, whatever it is given.
 #pragma once
 

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 namespace {
 
 // Win32's key-message lParam: repeat count in bits 0-15, then these.
@@ -122,6 +124,25 @@ const EventRule EVENT_RULES[] = {
     {SDL_WINDOWEVENT, TranslateWindowEvent},
 };
 
+bool IsFocusLoss(const SDL_Event &event)
+{
+    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+}
+
+// When a window loses the focus SDL releases every key it holds, just before the focus event.
+// Win32 sends no key-up then: a key held as the focus leaves stays down for the program.
+void DropReleasesBeforeFocusLoss(const std::vector<SDL_Event> &events, std::vector<bool> &dropped)
+{
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (!IsFocusLoss(events[i]))
+            continue;
+        for (size_t j = i; j > 0 && events[j - 1].type == SDL_KEYUP &&
+                           events[j - 1].key.windowID == events[i].window.windowID;
+             --j)
+            dropped[j - 1] = true;
+    }
+}
+
 }  // namespace
 
 void PumpSdlEvents()
@@ -129,11 +150,17 @@ void PumpSdlEvents()
     // Only the window calls start SDL; the queue must work without it.
     if (!VideoIsUp())
         return;
+    // Taken all at once, so that SDL's releases and the focus event they belong to come together.
+    std::vector<SDL_Event> events;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PollEvent(&event))
+        events.push_back(event);
+    std::vector<bool> dropped(events.size(), false);
+    DropReleasesBeforeFocusLoss(events, dropped);
+    for (size_t i = 0; i < events.size(); ++i) {
         for (const EventRule &rule : EVENT_RULES) {
-            if (rule.sdlEvent == event.type)
-                rule.translate(event);
+            if (!dropped[i] && rule.sdlEvent == events[i].type)
+                rule.translate(events[i]);
         }
     }
 }

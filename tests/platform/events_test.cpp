@@ -282,6 +282,37 @@ TEST_F(EventTest, FocusLostAndGainedBecomeActivation)
     XDestroyWindow(display, other);
 }
 
+// Win32 sends no key-up when the focus leaves or comes back: a key held meanwhile stays down.
+TEST_F(EventTest, KeyHeldAsTheFocusLeavesGetsNoRelease)
+{
+    HWND window = CreateFocusedWindow("held across focus");
+    ASSERT_NE(window, nullptr);
+    Window ours = FindXWindow(display, "held across focus");
+    Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 700, 0, 100, 100, 0, 0, 0);
+    XMapWindow(display, other);
+    XSync(display, False);
+    auto activation = [](WORD state) {
+        return [state](const MSG &msg) { return msg.message == WM_ACTIVATE && LOWORD(msg.wParam) == state; };
+    };
+
+    ASSERT_EQ(RunCommand("xdotool keydown Left"), 0);
+    std::vector<MSG> messages = PumpUntil([](const MSG &msg) { return msg.message == WM_KEYDOWN; });
+    XSetInputFocus(display, other, RevertToNone, CurrentTime);
+    XFlush(display);
+    std::vector<MSG> lost = PumpUntil(activation(WA_INACTIVE));
+    ASSERT_EQ(RunCommand("xdotool keyup Left"), 0);
+    XSetInputFocus(display, ours, RevertToNone, CurrentTime);
+    XFlush(display);
+    std::vector<MSG> gained = PumpUntil(activation(WA_ACTIVE));
+    messages.insert(messages.end(), lost.begin(), lost.end());
+    messages.insert(messages.end(), gained.begin(), gained.end());
+    std::vector<MSG> keys = KeyMessagesOf(messages);
+    ASSERT_EQ(keys.size(), 1u) << "a key message besides the press, the first 0x" << std::hex
+                               << (keys.size() > 1 ? keys[1].message : 0);
+    EXPECT_EQ(keys[0].message, static_cast<UINT>(WM_KEYDOWN));
+    XDestroyWindow(display, other);
+}
+
 // Iconifying is the window manager unmapping the window; there is none under Xvfb, so the test
 // does the unmapping and mapping itself.
 TEST_F(EventTest, MinimisingAndRestoringBecomeActivationAndSize)
