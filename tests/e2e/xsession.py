@@ -102,6 +102,26 @@ class XServer:
     def key_up(self, key):
         self.run("xdotool", "keyup", key)
 
+    def window_state(self, window):
+        """The window's ICCCM state as its manager set it: "Normal", "Iconic", or None."""
+        info = self.run("xprop", "-id", str(window), "WM_STATE", check=False).stdout
+        for line in info.splitlines():
+            if "window state:" in line:
+                return line.split(":", 1)[1].strip()
+        return None
+
+    def start_window_manager(self, folder):
+        """icewm on this server, with a home folder of its own, once it manages windows."""
+        manager = subprocess.Popen(["icewm"], env=dict(self.env, HOME=folder), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+        deadline = time.monotonic() + 30
+        while "window id" not in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).stdout:
+            if manager.poll() is not None or time.monotonic() > deadline:
+                manager.kill()
+                raise RuntimeError("icewm did not start managing windows")
+            time.sleep(0.05)
+        return manager
+
     def screenshot(self, window):
         ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=self.env,
                              check=True, capture_output=True, timeout=30).stdout
