@@ -124,23 +124,44 @@ const EventRule EVENT_RULES[] = {
     {SDL_WINDOWEVENT, TranslateWindowEvent},
 };
 
-bool IsFocusLoss(const SDL_Event &event)
+bool IsFocusEvent(const SDL_Event &event, Uint8 which)
 {
-    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    return event.type == SDL_WINDOWEVENT && event.window.event == which;
 }
 
-// When a window loses the focus SDL releases every key it holds, just before the focus event.
-// Win32 sends no key-up then: a key held as the focus leaves stays down for the program.
-void DropReleasesBeforeFocusLoss(const std::vector<SDL_Event> &events, std::vector<bool> &dropped)
+bool IsReleaseIn(const SDL_Event &event, const SDL_Event &focusEvent)
 {
+    return event.type == SDL_KEYUP && event.key.windowID == focusEvent.window.windowID;
+}
+
+// SDL forgets the keys it holds when the focus leaves its window. Win32 keeps them down: they
+// are marked pressed again in SDL's own table, so that their releases still come through.
+void KeepKeysPressed(const std::vector<SDL_Scancode> &scancodes)
+{
+    Uint8 *state = const_cast<Uint8 *>(SDL_GetKeyboardState(NULL));
+    for (SDL_Scancode scancode : scancodes)
+        state[scancode] = SDL_PRESSED;
+}
+
+// As the focus leaves, SDL releases every key it holds, just before the focus event; as the
+// focus comes back, it releases, just after it, the keys let go of meanwhile. Win32 sends no
+// key-up at either time.
+void DropReleasesAroundFocusChanges(const std::vector<SDL_Event> &events, std::vector<bool> &dropped)
+{
+    std::vector<SDL_Scancode> held;
     for (size_t i = 0; i < events.size(); ++i) {
-        if (!IsFocusLoss(events[i]))
-            continue;
-        for (size_t j = i; j > 0 && events[j - 1].type == SDL_KEYUP &&
-                           events[j - 1].key.windowID == events[i].window.windowID;
-             --j)
-            dropped[j - 1] = true;
+        if (IsFocusEvent(events[i], SDL_WINDOWEVENT_FOCUS_LOST)) {
+            for (size_t j = i; j > 0 && IsReleaseIn(events[j - 1], events[i]); --j) {
+                dropped[j - 1] = true;
+                held.push_back(events[j - 1].key.keysym.scancode);
+            }
+        }
+        if (IsFocusEvent(events[i], SDL_WINDOWEVENT_FOCUS_GAINED)) {
+            for (size_t j = i + 1; j < events.size() && IsReleaseIn(events[j], events[i]); ++j)
+                dropped[j] = true;
+        }
     }
+    KeepKeysPressed(held);
 }
 
 }  // namespace
@@ -156,11 +177,24 @@ void PumpSdlEvents()
     while (SDL_PollEvent(&event))
         events.push_back(event);
     std::vector<bool> dropped(events.size(), false);
-    DropReleasesBeforeFocusLoss(events, dropped);
+    DropReleasesAroundFocusChanges(events, dropped);
     for (size_t i = 0; i < events.size(); ++i) {
         for (const EventRule &rule : EVENT_RULES) {
             if (!dropped[i] && rule.sdlEvent == events[i].type)
                 rule.translate(events[i]);
         }
     }
+}
+
+void DestroySdlWindowKeepingKeys(SDL_Window *sdlWindow)
+{
+    int count = 0;
+    const Uint8 *state = SDL_GetKeyboardState(&count);
+    std::vector<SDL_Scancode> held;
+    for (int scancode = 0; scancode < count; ++scancode) {
+        if (state[scancode])
+            held.push_back(static_cast<SDL_Scancode>(scancode));
+    }
+    SDL_DestroyWindow(sdlWindow);
+    KeepKeysPressed(held);
 }

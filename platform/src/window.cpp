@@ -2,6 +2,7 @@
 
 #include "platform/src/message_queue.h"
 #include "platform/src/pixel_format.h"
+#include "platform/src/sdl_events.h"
 #include "platform/src/test_hook.h"
 #include "platform/src/video.h"
 #include "platform/src/wgl.h"
@@ -68,7 +69,7 @@ void DestroyLiveWindow(StandinWindow *window)
     if (focusWindow == window)
         focusWindow = NULL;
     liveWindows.erase(std::find(liveWindows.begin(), liveWindows.end(), window));
-    SDL_DestroyWindow(window->sdlWindow);
+    DestroySdlWindowKeepingKeys(window->sdlWindow);
     delete window;
 }
 

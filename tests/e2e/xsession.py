@@ -24,10 +24,12 @@ def die_with_parent():
 class XServer:
     """Xvfb on a display number it picks itself, so tests can run side by side."""
 
-    def __init__(self, width=1024, height=768, key_repeat=True):
+    def __init__(self, width=1024, height=768, key_repeat=True, repeat=None):
+        """repeat, if given, sets the auto-repeat's delay and interval in milliseconds."""
         read_end, write_end = os.pipe()
         # Without auto-repeat a key held down stays one key press, however long it is held.
-        repeat = [] if key_repeat else ["-r"]
+        repeat = ([] if key_repeat else ["-r"]) + (
+            ["-ardelay", str(repeat[0]), "-arinterval", str(repeat[1])] if repeat else [])
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
              "-nolisten", "tcp", "-noreset"] + repeat,
