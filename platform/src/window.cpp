@@ -1,5 +1,6 @@
 #include "platform/src/window.h"
 
+#include "platform/src/held_keys.h"
 #include "platform/src/message_queue.h"
 #include "platform/src/pixel_format.h"
 #include "platform/src/test_hook.h"
@@ -69,7 +70,7 @@ void DestroyLiveWindow(StandinWindow *window)
         focusWindow = NULL;
     liveWindows.erase(std::find(liveWindows.begin(), liveWindows.end(), window));
     --window->windowClass->windows;
-    SDL_DestroyWindow(window->sdlWindow);
+    DestroySdlWindowKeepingKeys(window->sdlWindow);
     delete window;
 }
 

@@ -27,9 +27,11 @@ def die_with_parent():
 class XServer:
     """Xvfb on a display number it picks itself, so tests can run side by side."""
 
-    def __init__(self, width=1024, height=768, key_repeat=True):
+    def __init__(self, width=1024, height=768, key_repeat=True, repeat=None):
+        """repeat, if given, sets the auto-repeat's delay and interval in milliseconds."""
         # Without auto-repeat a key held down stays one key press, however long it is held.
-        repeat = [] if key_repeat else ["-r"]
+        repeat = ([] if key_repeat else ["-r"]) + (
+            ["-ardelay", str(repeat[0]), "-arinterval", str(repeat[1])] if repeat else [])
         self.process = subprocess.Popen(
             [PRIVATE_XSERVER, f"{width}x{height}"] + repeat, stdout=subprocess.PIPE, text=True,
             preexec_fn=die_with_parent)
@@ -97,13 +99,25 @@ class XServer:
     def key_up(self, key):
         self.run("xdotool", "keyup", key)
 
-    def tap(self, key, hold=0.1):
-        self.key_down(key)
-        time.sleep(hold)
-        self.key_up(key)
+    def window_state(self, window):
+        """The window's ICCCM state as its manager set it: "Normal", "Iconic", or None."""
+        info = self.run("xprop", "-id", str(window), "WM_STATE", check=False).stdout
+        for line in info.splitlines():
+            if "window state:" in line:
+                return line.split(":", 1)[1].strip()
+        return None
 
-    def hold(self, key, seconds):
-        self.tap(key, seconds)
+    def start_window_manager(self, folder):
+        """icewm on this server, with a home folder of its own, once it manages windows."""
+        manager = subprocess.Popen(["icewm"], env=dict(self.env, HOME=folder), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+        deadline = time.monotonic() + 30
+        while "window id" not in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).stdout:
+            if manager.poll() is not None or time.monotonic() > deadline:
+                manager.kill()
+                raise RuntimeError("icewm did not start managing windows")
+            time.sleep(0.05)
+        return manager
 
     def screenshot(self, window):
         ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=self.env,
@@ -175,6 +189,73 @@ def read_tga(path):
     return Image(width, height, b"".join(rows))
 
 
+# Bound for anything a test waits for: only a hang or a fault takes this long, whatever the load.
+WAIT_BOUND = 60
+
+
+def wait_until(check, what, timeout=WAIT_BOUND, step=0.02):
+    """Calls check until it returns something true, and returns that; fails naming what it waited
+    for once the bound has passed."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what}: not within {timeout} s")
+        time.sleep(step)
+
+
+def cpu_seconds(pid):
+    """User and system time the process has used so far."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+class SwapCounter:
+    """The buffer swaps of a program started with its environment: libswap_counter.so, preloaded,
+    counts the program's SDL_GL_SwapWindow calls and reports them to a file, at the latest with the
+    first swap after a pause."""
+
+    LIBRARY = os.environ.get("VELTA_SWAP_COUNTER", "")
+    PERIOD_MS = 5
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "swaps.log")
+
+    def environment(self, env):
+        env = dict(env, LD_PRELOAD=self.LIBRARY, SWAP_COUNTER_FILE=self.path,
+                   SWAP_COUNTER_PERIOD_MS=str(self.PERIOD_MS))
+        # Under AddressSanitizer the preloaded counter comes before the sanitizer's runtime.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))
+        return env
+
+    def count(self):
+        """Swaps so far, as of the latest report."""
+        try:
+            with open(self.path) as report:
+                lines = report.read().splitlines()
+        except FileNotFoundError:
+            return 0
+        counts = [int(line.split()[1 if line.startswith("swaps ") else 2]) for line in lines
+                  if line.startswith(("swaps ", "window "))]
+        return max(counts, default=0)
+
+    def windows(self):
+        """How many windows have shown a frame so far."""
+        try:
+            with open(self.path) as report:
+                return sum(line.startswith("window ") for line in report)
+        except FileNotFoundError:
+            return 0
+
+    def wait(self, swaps, what="swaps"):
+        """Waits until this many more swaps have been made, and returns the count then."""
+        target = self.count() + swaps
+        return wait_until(lambda: (count := self.count()) >= target and count, f"{swaps} {what}")
+
+
 def reports(stderr):
     """The program's message-box lines; the system libraries may say things of their own."""
     return [line for line in stderr.splitlines() if line.startswith(("ERROR: ", "SHUTDOWN ERROR: "))]
@@ -201,21 +282,63 @@ class ProgramTestCase(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="velta-test-")
         self.addCleanup(shutil.rmtree, self.folder, True)
 
-    def tearDown(self):
-        if not self._outcome.success:
-            for name, image in self.shots.items():
-                path = os.path.join(self.ARTIFACTS, f"{self._testMethodName}-{name}.png")
-                image.save_png(path)
-                print(f"saved {path}")
+    def run(self, result=None):
+        # The result is the one public record of a failure: the outcome that tearDown could ask
+        # still reads as a success there after a failed assertion.
+        failed_before = self.failures_in(result)
+        result = super().run(result)
+        if result is not None and self.failures_in(result) > failed_before:
+            self.save_shots()
+        return result
 
-    def start_program(self, env, with_texture=True):
-        """Starts the program in the working folder, with the build's texture unless told not to."""
+    @staticmethod
+    def failures_in(result):
+        return 0 if result is None else len(result.failures) + len(result.errors)
+
+    def save_shots(self):
+        for name, image in getattr(self, "shots", {}).items():
+            path = os.path.join(self.ARTIFACTS, f"{self._testMethodName}-{name}.png")
+            image.save_png(path)
+            print(f"saved {path}")
+
+    def start_program(self, env, with_texture=True, count_swaps=False):
+        """Starts the program in the working folder, with the build's texture unless told not to;
+        with count_swaps, self.swaps counts its buffer swaps."""
+        if count_swaps:
+            self.swaps = SwapCounter(self.folder)
+            env = self.swaps.environment(env)
         if with_texture:
             shutil.copy(self.TEXTURE, os.path.join(self.folder, "qor.tga"))
         process = subprocess.Popen([self.PROGRAM], cwd=self.folder, env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
         self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
         return process
+
+    def press(self, x, key, until, what, timeout=WAIT_BOUND):
+        """Holds the key until the effect is there, so that no idle pass can miss a short press."""
+        x.key_down(key)
+        try:
+            return wait_until(until, what, timeout)
+        finally:
+            x.key_up(key)
+
+    def press_to_end(self, x, key, process, timeout=WAIT_BOUND):
+        """Holds the key until the program has ended; returns its status and standard error."""
+        self.press(x, key, lambda: process.poll() is not None, f"the program ending on {key}", timeout)
+        return self.finish(process)
+
+    def wait_for_picture(self, x, window, name, problem, timeout=WAIT_BOUND):
+        """Takes screenshots until problem(picture) finds nothing wrong; kept as self.shots[name].
+        Fails with the last problem found once the bound has passed."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.shots[name] = image = x.screenshot(window)
+            found = problem(image)
+            if not found:
+                return image
+            if time.monotonic() > deadline:
+                self.fail(f"{name}: {found} (still after {timeout} s)")
+            time.sleep(0.05)
 
     def finish(self, process, timeout=15):
         """Waits for the program to end; returns its status and standard error."""
