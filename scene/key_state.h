@@ -3,15 +3,13 @@
 
 #include <cstdint>
 
-// Windows virtual-key codes of the keys the program reads. Named apart from Win32's VK_ macros
-// so that code seeing both headers compiles.
-constexpr int KEY_ESCAPE = 27;
+// Windows virtual-key codes of the keys the steering reads (the scene knows nothing of Win32).
+// Named apart from Win32's VK_ macros so that code seeing both headers compiles.
 constexpr int KEY_LEFT = 37;
 constexpr int KEY_UP = 38;
 constexpr int KEY_RIGHT = 39;
 constexpr int KEY_DOWN = 40;
 constexpr int KEY_L = 'L';
-constexpr int KEY_F1 = 112;
 
 // Change of a speed, in degrees per frame, on every pass its arrow key is held.
 constexpr float SPEED_STEP = 0.001f;

@@ -16,8 +16,7 @@ cmake --preset bench -B "$build"
 cmake --build "$build" -j "$(nproc)"
 
 scratch=$(mktemp -d)
-# The server picks a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
+scripts/private-xserver.sh 1600x1200 >"$scratch/display" &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done

@@ -9,7 +9,7 @@ case "${1:-test}" in
   demo)  packages="$common" ;;
   test)  packages="$common libosmesa6-dev libgtest-dev libgmock-dev clang libclang-rt-dev
 python3 libpng-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 file weston libweston-10-dev
-libwayland-dev xkb-data" ;;
+libwayland-dev xkb-data icewm wine wine32:i386 libgl1-mesa-dri:i386" ;;
   bench) packages="$common libosmesa6-dev libbenchmark-dev libstb-dev python3 time" ;;
   *) echo "usage: $0 demo|test|bench" >&2; exit 2 ;;
 esac
@@ -22,5 +22,9 @@ done
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 echo "Installing:$missing"
+# The Windows program runs under Wine's 32-bit loader, with 32-bit Mesa.
+case "$missing" in
+  *:i386*) dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386 ;;
+esac
 $sudo apt-get update -q
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing

@@ -18,24 +18,21 @@ case "${WAYLAND_DISPLAY:-}" in
   *) [ -S "${XDG_RUNTIME_DIR:-}/$WAYLAND_DISPLAY" ] && exec ./velta ;;
 esac
 
-display=""
-for n in $(seq 70 99); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
-
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+scratch=$(mktemp -d)
+../../scripts/private-xserver.sh 1024x768 >"$scratch/display" &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+display=":$(cat "$scratch/display")"
 export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 echo "No display found: running VELTA on a virtual X server ($display) for a few seconds."
 ./velta &
 velta=$!
 window=""
 for _ in $(seq 100); do
-  window=$(xdotool search --name '^VELTA$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+  window=$(../../scripts/find-window.sh VELTA | head -n 1) && [ -n "$window" ] && break
   sleep 0.1
 done
 [ -n "$window" ] || { echo "the VELTA window did not appear" >&2; kill $velta 2>/dev/null; exit 1; }

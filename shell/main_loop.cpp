@@ -34,7 +34,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         }
 
         if (windowActive) {
-            if (keyDown[KEY_ESCAPE]) {
+            if (keyDown[VK_ESCAPE]) {
                 leaveLoop = true;
             } else {
                 DrawScene();
@@ -44,8 +44,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
         ApplyHeldKeys();
 
-        if (keyDown[KEY_F1]) {
-            keyDown[KEY_F1] = false;
+        if (keyDown[VK_F1]) {
+            keyDown[VK_F1] = false;
             DestroyRenderWindow();
             if (!CreateRenderWindow(WINDOW_TITLE, CLIENT_WIDTH, CLIENT_HEIGHT))
                 return 0;

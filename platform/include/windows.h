@@ -11,26 +11,35 @@
 //             PostQuitMessage, PostMessageA, SendMessageA
 //   GDI:      ChoosePixelFormat, SetPixelFormat, SwapBuffers
 //   WGL:      wglCreateContext, wglMakeCurrent, wglDeleteContext, wglGetCurrentContext
-//   entry:    the stand-in's main calls WinMain(GetModuleHandleA(NULL), NULL, command line
-//             after the program name, SW_SHOWDEFAULT) and exits with its result.
+//   entry:    the stand-in's main calls WinMain(GetModuleHandleA(NULL), NULL, "", SW_SHOWDEFAULT)
+//             and exits with its result.
 //
 // Where the stand-in departs from or narrows Win32:
+//   - WinMain's command line is always empty, whatever the program was started with.
 //   - Message order: sent messages run at once inside SendMessageA; PeekMessageA returns posted
 //     messages first, then WM_QUIT once no posted message waits, then input (keys and window
 //     events translated from SDL), so a quit request is not held up behind a stream of keys.
 //     Window events (activation, size, close) arrive as queued input, not as sent messages.
-//     WM_QUIT ignores the hwnd and range filters, as PeekMessageA's range filter does in Win32.
+//   - PeekMessageA takes no window or range filter and always removes the message it returns:
+//     its hWnd, wMsgFilterMin, wMsgFilterMax and wRemoveMsg are ignored.
 //   - TranslateMessage produces no WM_CHAR; it only reports whether it was given a key message.
+//   - Window classes are known by name only: an atom in place of a class name finds no class.
 //   - AdjustWindowRectEx: a style with WS_THICKFRAME, WS_DLGFRAME or WS_BORDER gets an 8-pixel
 //     frame on each side, and one with the whole of WS_CAPTION a 23-pixel caption above the
 //     client area. There is no menu bar, so bMenu adds nothing; extended styles add nothing.
 //   - CreateWindowExA makes top-level windows only: given a parent, it fails. ShowWindow sends
 //     WM_ACTIVATE and WM_SIZE when it makes a hidden window visible, and nothing otherwise.
 //   - GetDC always gives the window's own DC, whatever the class style.
+//   - One pixel format (number 1): double-buffered RGBA, 32 colour bits with no alpha, 24 depth
+//     and 8 stencil bits. ChoosePixelFormat gives it when it has everything the request asks
+//     for and 0 otherwise, never a nearest match; SetPixelFormat takes only it.
 //   - SwapBuffers needs the DC's window to carry the current context; DestroyWindow releases a
 //     context that is current on the window.
-//   - Letter keys are mapped by their US-layout position.
-//   - MessageBoxA offers one OK button and has no owner window, whatever it is given.
+//   - Letter keys are mapped by their US-layout position. As in Win32, a key held while the focus
+//     leaves gets no key-up, then or when the focus comes back; a key held while its window is
+//     destroyed is released to the window that has the focus then.
+//   - MessageBoxA offers one OK button and has no owner window, whatever it is given. It also
+//     writes "caption: text" to stderr; without a display that line is all there is.
 #pragma once
 
 #include <stddef.h>
@@ -241,8 +250,7 @@ _Static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "PIXELFORMATDESCRIPTOR must 
 #define VK_F11 0x7A
 #define VK_F12 0x7B
 
-// PeekMessageA wRemoveMsg.
-#define PM_NOREMOVE 0x0000
+// PeekMessageA wRemoveMsg: the stand-in always removes.
 #define PM_REMOVE 0x0001
 
 // MessageBoxA types and results.

@@ -1,11 +1,15 @@
-#include "platform/src/sdl_events.h"
-
-#include "platform/src/key_table.h"
+// The one place where SDL events become window messages: PeekMessageA pumps them into the queue
+// before it looks there, and a test's pushed keys go through the same translation.
+#include "platform/src/held_keys.h"
 #include "platform/src/message_queue.h"
+#include "platform/src/scancode_map.h"
+#include "platform/src/test_hook.h"
 #include "platform/src/video.h"
 #include "platform/src/window.h"
 
 #include <SDL.h>
+
+#include <vector>
 
 namespace {
 
@@ -16,6 +20,9 @@ const DWORD KEY_EXTENDED_BIT = DWORD(1) << 24;
 const DWORD KEY_ALT_CONTEXT_BIT = DWORD(1) << 29;
 const DWORD KEY_PREVIOUSLY_DOWN_BIT = DWORD(1) << 30;
 const DWORD KEY_TRANSITION_BIT = DWORD(1) << 31;
+
+// Keys a test pushed down and not yet up, by virtual-key code, for repeats and the Alt state.
+bool pushedDown[256];
 
 WORD MinimizedWord(const StandinWindow *window)
 {
@@ -122,18 +129,85 @@ const EventRule EVENT_RULES[] = {
     {SDL_WINDOWEVENT, TranslateWindowEvent},
 };
 
-}  // namespace
+bool IsFocusEvent(const SDL_Event &event, Uint8 which)
+{
+    return event.type == SDL_WINDOWEVENT && event.window.event == which;
+}
+
+bool IsReleaseIn(const SDL_Event &event, const SDL_Event &focusEvent)
+{
+    return event.type == SDL_KEYUP && event.key.windowID == focusEvent.window.windowID;
+}
+
+// As the focus leaves, SDL releases every key it holds, just before the focus event; as the
+// focus comes back, it releases, just after it, the keys let go of meanwhile. Win32 sends no
+// key-up at either time.
+void DropReleasesAroundFocusChanges(const std::vector<SDL_Event> &events, std::vector<bool> &dropped)
+{
+    std::vector<SDL_Scancode> held;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (IsFocusEvent(events[i], SDL_WINDOWEVENT_FOCUS_LOST)) {
+            for (size_t j = i; j > 0 && IsReleaseIn(events[j - 1], events[i]); --j) {
+                dropped[j - 1] = true;
+                held.push_back(events[j - 1].key.keysym.scancode);
+            }
+        }
+        if (IsFocusEvent(events[i], SDL_WINDOWEVENT_FOCUS_GAINED)) {
+            for (size_t j = i + 1; j < events.size() && IsReleaseIn(events[j], events[i]); ++j)
+                dropped[j] = true;
+        }
+    }
+    KeepKeysPressed(held);
+}
 
 void PumpSdlEvents()
 {
     // Only the window calls start SDL; the queue must work without it.
     if (!VideoIsUp())
         return;
+    // Taken all at once, so that SDL's releases and the focus event they belong to come together.
+    std::vector<SDL_Event> events;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PollEvent(&event))
+        events.push_back(event);
+    std::vector<bool> dropped(events.size(), false);
+    DropReleasesAroundFocusChanges(events, dropped);
+    for (size_t i = 0; i < events.size(); ++i) {
         for (const EventRule &rule : EVENT_RULES) {
-            if (rule.sdlEvent == event.type)
-                rule.translate(event);
+            if (!dropped[i] && rule.sdlEvent == events[i].type)
+                rule.translate(events[i]);
         }
     }
+}
+
+}  // namespace
+
+BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND, UINT, UINT, UINT)
+{
+    if (!lpMsg)
+        return FALSE;
+    PumpSdlEvents();
+    if (TakeMessage(lpMsg))
+        return TRUE;
+    RunIdleHook();
+    return FALSE;
+}
+
+void StandinPushKey(UINT virtualKey, int down)
+{
+    StandinWindow *window = FindLiveWindow(FocusWindow());
+    int scancode = ScancodeFromVirtualKey(virtualKey);
+    if (!VideoIsUp() || !window || !scancode)
+        return;
+    SDL_Event event = {};
+    event.key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.timestamp = SDL_GetTicks();
+    event.key.windowID = SDL_GetWindowID(window->sdlWindow);
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = down && pushedDown[virtualKey];
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+    pushedDown[virtualKey] = down;
+    event.key.keysym.mod = SDL_GetModState() | (pushedDown[VK_MENU] ? KMOD_LALT : 0);
+    SDL_PushEvent(&event);
 }

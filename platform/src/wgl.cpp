@@ -11,7 +11,6 @@
 
 struct StandinContext {
     SDL_GLContext sdlContext;
-    int pixelFormat;
 };
 
 namespace {
@@ -56,13 +55,13 @@ HGLRC WINAPI wglCreateContext(HDC hdc)
         return NULL;
     SDL_Window *previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-    SetPixelFormatAttributes(window->pixelFormat);
+    SetPixelFormatAttributes();
     SDL_GLContext sdlContext = SDL_GL_CreateContext(window->sdlWindow);
     // SDL makes a new context current; WGL leaves the current one alone.
     SDL_GL_MakeCurrent(previousWindow, previousContext);
     if (!sdlContext)
         return NULL;
-    StandinContext *context = new StandinContext{sdlContext, window->pixelFormat};
+    StandinContext *context = new StandinContext{sdlContext};
     liveContexts.push_back(context);
     return context;
 }
@@ -77,7 +76,8 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc)
     }
     StandinContext *context = FindLiveContext(hglrc);
     StandinWindow *window = FindWindowOfDc(hdc);
-    if (!context || !window || window->pixelFormat != context->pixelFormat)
+    // With one pixel format, every window that has it set suits every context.
+    if (!context || !window || !window->pixelFormat)
         return FALSE;
     if (SDL_GL_MakeCurrent(window->sdlWindow, context->sdlContext) != 0)
         return FALSE;

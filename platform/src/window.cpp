@@ -1,5 +1,6 @@
 #include "platform/src/window.h"
 
+#include "platform/src/held_keys.h"
 #include "platform/src/message_queue.h"
 #include "platform/src/pixel_format.h"
 #include "platform/src/test_hook.h"
@@ -11,6 +12,11 @@
 #include <vector>
 
 namespace {
+
+// Bit 29 of a key message's lParam: Alt was held.
+const LPARAM ALT_CONTEXT_BIT = LPARAM(1) << 29;
+// The low four bits of a system command are the system's own.
+const WPARAM SYSTEM_COMMAND_MASK = 0xFFF0;
 
 // The frame a window style gets around its client area, in pixels.
 const LONG FRAME_WIDTH = 8;
@@ -44,13 +50,8 @@ Uint32 SdlFlagsOfStyle(DWORD style)
     return flags;
 }
 
-// SDL/X11 fixes the visual when the window is made, so the GL attributes go first.
-SDL_Window *MakeSdlWindow(const StandinWindow *window, int width, int height, int format)
-{
-    SetPixelFormatAttributes(format);
-    return SDL_CreateWindow(window->title.c_str(), window->x, window->y, width, height, window->sdlFlags);
-}
-
+// After each message sent from here the window is looked up again: its procedure may have
+// destroyed it, and then the rest is skipped as Win32 skips it.
 void ShowLiveWindow(StandinWindow *window)
 {
     SDL_ShowWindow(window->sdlWindow);
@@ -68,7 +69,8 @@ void DestroyLiveWindow(StandinWindow *window)
     if (focusWindow == window)
         focusWindow = NULL;
     liveWindows.erase(std::find(liveWindows.begin(), liveWindows.end(), window));
-    SDL_DestroyWindow(window->sdlWindow);
+    --window->windowClass->windows;
+    DestroySdlWindowKeepingKeys(window->sdlWindow);
     delete window;
 }
 
@@ -99,15 +101,6 @@ StandinWindow *FindWindowOfSdlId(Uint32 sdlWindowId)
     return NULL;
 }
 
-int ClassHasWindows(ATOM classAtom)
-{
-    for (const StandinWindow *window : liveWindows) {
-        if (window->classAtom == classAtom)
-            return 1;
-    }
-    return 0;
-}
-
 HWND FocusWindow()
 {
     return focusWindow;
@@ -119,22 +112,6 @@ LPARAM ClientSizeParam(const StandinWindow *window)
     int height = 0;
     SDL_GetWindowSize(window->sdlWindow, &width, &height);
     return MAKELPARAM(width, height);
-}
-
-int RecreateSdlWindow(StandinWindow *window, int format)
-{
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(window->sdlWindow, &width, &height);
-    SDL_Window *replacement = MakeSdlWindow(window, width, height, format);
-    if (!replacement)
-        return 0;
-    if (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN)
-        SDL_ShowWindow(replacement);
-    SDL_DestroyWindow(window->sdlWindow);
-    window->sdlWindow = replacement;
-    window->sdlFormat = format;
-    return 1;
 }
 
 BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL, DWORD)
@@ -156,29 +133,23 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
     if (CallFails(STANDIN_CREATE_WINDOW))
         return NULL;
     // Top-level windows only.
-    const WindowClass *windowClass = FindWindowClass(lpClassName, hInstance);
+    WindowClass *windowClass = FindWindowClass(lpClassName, hInstance);
     if (!windowClass || hWndParent || !StartVideo())
         return NULL;
 
-    StandinWindow *window = new StandinWindow();
-    window->classAtom = windowClass->atom;
-    window->windowProc = windowClass->windowProc;
-    window->title = lpWindowName ? lpWindowName : "";
-    window->x = X;
-    window->y = Y;
-    window->sdlFlags = SdlFlagsOfStyle(dwStyle);
-    window->sdlFormat = DEFAULT_PIXEL_FORMAT;
-
-    // The size asked for is the outer one; SDL gets the client area inside the frame.
+    // The size asked for is the outer one; SDL gets the client area inside the frame. SDL/X11
+    // fixes the visual when the window is made, so the GL attributes go first.
     WindowFrame frame = FrameOfStyle(dwStyle);
     int clientWidth = std::max(1, nWidth - 2 * static_cast<int>(frame.side));
     int clientHeight = std::max(1, nHeight - 2 * static_cast<int>(frame.side) - static_cast<int>(frame.caption));
-    window->sdlWindow = MakeSdlWindow(window, clientWidth, clientHeight, DEFAULT_PIXEL_FORMAT);
-    if (!window->sdlWindow) {
-        delete window;
+    SetPixelFormatAttributes();
+    SDL_Window *sdlWindow =
+        SDL_CreateWindow(lpWindowName ? lpWindowName : "", X, Y, clientWidth, clientHeight, SdlFlagsOfStyle(dwStyle));
+    if (!sdlWindow)
         return NULL;
-    }
+    StandinWindow *window = new StandinWindow{{}, sdlWindow, windowClass, 0, 0};
     liveWindows.push_back(window);
+    ++windowClass->windows;
 
     CREATESTRUCTA create = {lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X,
                             static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
@@ -187,6 +158,7 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
             DestroyLiveWindow(window);
         return NULL;
     }
+    // As in ShowLiveWindow, the procedure may have destroyed the window meanwhile.
     if (FindLiveWindow(window))
         SendMessageA(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
     if (FindLiveWindow(window) && (dwStyle & WS_VISIBLE))
@@ -244,4 +216,53 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
         return FALSE;
     DestroyLiveWindow(window);
     return TRUE;
+}
+
+LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    StandinWindow *window = FindLiveWindow(hWnd);
+    return window ? window->windowClass->windowProc(hWnd, Msg, wParam, lParam) : 0;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG *lpMsg)
+{
+    if (!lpMsg)
+        return 0;
+    return SendMessageA(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+}
+
+BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    if (CallFails(STANDIN_POST_MESSAGE))
+        return FALSE;
+    // NULL posts to the thread itself.
+    if (hWnd && !FindLiveWindow(hWnd))
+        return FALSE;
+    QueuePosted(hWnd, Msg, wParam, lParam);
+    return TRUE;
+}
+
+LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    if (!FindLiveWindow(hWnd))
+        return 0;
+    switch (Msg) {
+    case WM_SYSCOMMAND:
+        if ((wParam & SYSTEM_COMMAND_MASK) == SC_CLOSE)
+            SendMessageA(hWnd, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(hWnd);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4 && (lParam & ALT_CONTEXT_BIT))
+            SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    }
+    return 0;
+}
+
+int StandinIsWindow(HWND window)
+{
+    return FindLiveWindow(window) != NULL;
 }

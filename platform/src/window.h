@@ -1,11 +1,15 @@
 // Live windows and the SDL windows behind them.
+//
+// What Win32 itself does and the stand-in therefore keeps, whatever the program asks: destroying
+// a window drops the messages queued for it and releases a rendering context current on it, and
+// PeekMessageA pumps the window system's input into the queue before it looks there.
 #pragma once
 
 #include <windows.h>
 
 #include <SDL.h>
 
-#include <string>
+struct WindowClass;
 
 // Each window has exactly one DC, its own; the DC's identity is its address.
 struct StandinDeviceContext {};
@@ -13,16 +17,8 @@ struct StandinDeviceContext {};
 struct StandinWindow {
     StandinDeviceContext deviceContext;
     SDL_Window *sdlWindow;
-    ATOM classAtom;
-    WNDPROC windowProc;
-    // What a re-created SDL window is made from.
-    std::string title;
-    int x;
-    int y;
-    Uint32 sdlFlags;
-    // The pixel format the SDL window's visual was chosen for, and the one set by SetPixelFormat
-    // (0 until then).
-    int sdlFormat;
+    WindowClass *windowClass;
+    // The pixel format set by SetPixelFormat; 0 until then.
     int pixelFormat;
     int destroying;
 };
@@ -32,14 +28,8 @@ StandinWindow *FindLiveWindow(HWND handle);
 StandinWindow *FindWindowOfDc(HDC dc);
 StandinWindow *FindWindowOfSdlId(Uint32 sdlWindowId);
 
-int ClassHasWindows(ATOM classAtom);
-
 // The window last given SetFocus, while it lives.
 HWND FocusWindow();
 
 // WM_SIZE's lParam: the client width and height.
 LPARAM ClientSizeParam(const StandinWindow *window);
-
-// Replaces the still-unused SDL window by one whose visual suits `format`; 1 on success, 0 (and
-// the old SDL window kept) on failure.
-int RecreateSdlWindow(StandinWindow *window, int format);

@@ -1,12 +1,11 @@
 #include "platform/src/window_class.h"
 
 #include "platform/src/test_hook.h"
-#include "platform/src/window.h"
 
 #include <strings.h>
 
+#include <list>
 #include <string>
-#include <vector>
 
 struct StandinModule {};
 
@@ -22,6 +21,7 @@ namespace {
 
 struct RegisteredClass {
     WindowClass windowClass;
+    ATOM atom;
     std::string name;
     HINSTANCE instance;
 };
@@ -35,26 +35,20 @@ StandinModule programModule;
 StandinIcon systemIcons[] = {{32512}, {32517}};  // IDI_APPLICATION, IDI_WINLOGO
 StandinCursor systemCursors[] = {{32512}};       // IDC_ARROW
 
-std::vector<RegisteredClass> registeredClasses;
+// A list, so that a window's pointer to its class stays valid while other classes come and go.
+std::list<RegisteredClass> registeredClasses;
 
-int NamesClass(LPCSTR className, const RegisteredClass &registered)
+// Classes are known by name only: an atom in place of a name finds none.
+std::list<RegisteredClass>::iterator FindRegistered(LPCSTR className, HINSTANCE instance)
 {
-    if (IS_INTRESOURCE(className))
-        return LOWORD(className) == registered.windowClass.atom;
-    // Class names are case-insensitive in Win32.
-    return strcasecmp(className, registered.name.c_str()) == 0;
-}
-
-// Index of the class in registeredClasses, or -1.
-int ClassIndex(LPCSTR className, HINSTANCE instance)
-{
-    if (!className)
-        return -1;
-    for (size_t i = 0; i < registeredClasses.size(); ++i) {
-        if (registeredClasses[i].instance == instance && NamesClass(className, registeredClasses[i]))
-            return static_cast<int>(i);
+    if (!className || IS_INTRESOURCE(className))
+        return registeredClasses.end();
+    for (auto registered = registeredClasses.begin(); registered != registeredClasses.end(); ++registered) {
+        // Class names are case-insensitive in Win32.
+        if (registered->instance == instance && strcasecmp(className, registered->name.c_str()) == 0)
+            return registered;
     }
-    return -1;
+    return registeredClasses.end();
 }
 
 // The lowest atom no class holds, so that re-registering (every F1) never runs out; 0 when full.
@@ -63,7 +57,7 @@ ATOM FreeClassAtom()
     for (unsigned atom = FIRST_CLASS_ATOM; atom <= 0xFFFF; ++atom) {
         int taken = 0;
         for (const RegisteredClass &registered : registeredClasses)
-            taken |= registered.windowClass.atom == atom;
+            taken |= registered.atom == atom;
         if (!taken)
             return static_cast<ATOM>(atom);
     }
@@ -85,10 +79,10 @@ Resource *FindSystemResource(Resource (&resources)[count], HINSTANCE instance, L
 
 }  // namespace
 
-const WindowClass *FindWindowClass(LPCSTR className, HINSTANCE instance)
+WindowClass *FindWindowClass(LPCSTR className, HINSTANCE instance)
 {
-    int index = ClassIndex(className, instance);
-    return index < 0 ? NULL : &registeredClasses[index].windowClass;
+    auto registered = FindRegistered(className, instance);
+    return registered == registeredClasses.end() ? NULL : &registered->windowClass;
 }
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)
@@ -120,13 +114,12 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA *lpWndClass)
     if (!lpWndClass || !lpWndClass->lpfnWndProc || !lpWndClass->lpszClassName ||
         IS_INTRESOURCE(lpWndClass->lpszClassName))
         return 0;
-    if (ClassIndex(lpWndClass->lpszClassName, lpWndClass->hInstance) >= 0)
+    if (FindWindowClass(lpWndClass->lpszClassName, lpWndClass->hInstance))
         return 0;
     ATOM atom = FreeClassAtom();
     if (!atom)
         return 0;
-    RegisteredClass registered = {{atom, lpWndClass->lpfnWndProc}, lpWndClass->lpszClassName, lpWndClass->hInstance};
-    registeredClasses.push_back(registered);
+    registeredClasses.push_back({{lpWndClass->lpfnWndProc, 0}, atom, lpWndClass->lpszClassName, lpWndClass->hInstance});
     return atom;
 }
 
@@ -134,9 +127,9 @@ BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance)
 {
     if (CallFails(STANDIN_UNREGISTER_CLASS))
         return FALSE;
-    int index = ClassIndex(lpClassName, hInstance);
-    if (index < 0 || ClassHasWindows(registeredClasses[index].windowClass.atom))
+    auto registered = FindRegistered(lpClassName, hInstance);
+    if (registered == registeredClasses.end() || registered->windowClass.windows > 0)
         return FALSE;
-    registeredClasses.erase(registeredClasses.begin() + index);
+    registeredClasses.erase(registered);
     return TRUE;
 }

@@ -3,7 +3,6 @@
 
 import os
 import struct
-import time
 import unittest
 
 from xsession import ProgramTestCase, XServer, reports
@@ -124,24 +123,24 @@ class TextureFileTest(ProgramTestCase):
                     file.write(data)
                 process = self.run_program()
                 window = self.x.wait_for_window("VELTA")
-                time.sleep(0.5)
-                image = self.x.screenshot(window)
-                self.x.tap("Escape")
-                status, stderr = self.finish(process)
+
+                def wrong(image):
+                    found = []
+                    for quadrant, (x, y) in probes.items():
+                        expected = QUADRANTS[quadrant]
+                        if name == "8-bit greyscale":
+                            grey = (expected[0] * 30 + expected[1] * 59 + expected[2] * 11) // 100
+                            expected = (grey, grey, grey)
+                        observed = image.pixel(x, y)
+                        if any(abs(o - e) > 8 for o, e in zip(observed, expected)):
+                            found.append(f"{quadrant} at ({x},{y}): expected {expected}, observed {observed}")
+                    return "; ".join(found)
+
+                # Until the first frame the window shows nothing; a wrong picture stays wrong.
+                self.wait_for_picture(self.x, window, f"texture-{name.replace(' ', '-')}", wrong)
+                self.x.wait_for_focus(window)
+                status, stderr = self.press_to_end(self.x, "Escape", process)
                 self.assertEqual((status, reports(stderr)), (0, []), name)
-                wrong = []
-                for quadrant, (x, y) in probes.items():
-                    expected = QUADRANTS[quadrant]
-                    if name == "8-bit greyscale":
-                        grey = (expected[0] * 30 + expected[1] * 59 + expected[2] * 11) // 100
-                        expected = (grey, grey, grey)
-                    observed = image.pixel(x, y)
-                    if any(abs(o - e) > 8 for o, e in zip(observed, expected)):
-                        wrong.append(f"{quadrant} at ({x},{y}): expected {expected}, observed {observed}")
-                if wrong:
-                    path = os.path.join(self.ARTIFACTS, f"texture-{name.replace(' ', '-')}.png")
-                    image.save_png(path)
-                    self.fail(f"{name}: " + "; ".join(wrong) + f" (screenshot {path})")
 
 
 if __name__ == "__main__":

@@ -72,8 +72,7 @@ class KeyStormTest(ProgramTestCase):
         self.assertGreater(cube, 60, "the middle of the window does not show the cube")
         self.assertLess(background, 10, "the corner of the window is not the black background")
 
-        x.tap("Escape")
-        status, stderr = self.finish(process, timeout=ESCAPE_TIMEOUT)
+        status, stderr = self.press_to_end(x, "Escape", process, timeout=ESCAPE_TIMEOUT)
         self.assertEqual(status, 0)
         self.assertEqual(reports(stderr), [], "the program reported something")
 

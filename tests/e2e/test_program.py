@@ -2,26 +2,40 @@
 
 import os
 import subprocess
-import time
 import unittest
 
-from xsession import CLIENT, ProgramTestCase, XServer, reports
+from xsession import CLIENT, ProgramTestCase, XServer, front_face_problem, read_tga, reports, wait_until
 
 SEND_CLOSE = os.environ["VELTA_SEND_CLOSE"]
+
+# Holding an arrow adds a step to the speed on every pass, and every frame turns the cube by the
+# speed: held for HELD_SWAPS frames and watched for TURN_SWAPS more, it turns by about
+# HELD_SWAPS * TURN_SWAPS * 0.001 degrees (20 here) however fast the machine draws.
+HELD_SWAPS = 200
+TURN_SWAPS = 100
+# Frames drawn between two pictures that must be alike: enough for any motion to show.
+STILL_SWAPS = 100
+CENTRE = (256, 176, 384, 304)
+
+
+def brightness(image):
+    return sum(image.mean(*CENTRE))
+
 
 class ProgramTest(ProgramTestCase):
     def setUp(self):
         super().setUp()
-        self.x = XServer()
+        # Without auto-repeat a key held until its effect shows is one press.
+        self.x = XServer(key_repeat=False)
         self.addCleanup(self.x.close)
 
     def start(self, with_texture=True, env=None):
-        return self.start_program(env or self.x.env, with_texture)
+        return self.start_program(env or self.x.env, with_texture, count_swaps=True)
 
-    def shot(self, name, window, settle=0.3):
-        time.sleep(settle)
-        image = self.x.screenshot(window)
-        self.shots[name] = image
+    def still_shot(self, name, window):
+        """A picture after enough frames for any motion to show."""
+        self.swaps.wait(STILL_SWAPS)
+        self.shots[name] = image = self.x.screenshot(window)
         return image
 
     def test_window_texture_keys_and_recreation(self):
@@ -29,46 +43,51 @@ class ProgramTest(ProgramTestCase):
         window = self.x.wait_for_window("VELTA")
         self.assertEqual(self.x.window_name(window), "VELTA")
         self.assertEqual(self.x.geometry(window), CLIENT)
+        self.x.wait_for_focus(window)
 
-        rest = self.shot("rest", window, settle=0.5)
-        self.assert_front_face_shows_texture(rest)
-        self.assertLess(self.shot("rest-again", window).difference(rest), 0.5,
+        texture = read_tga(self.TEXTURE)
+        rest = self.wait_for_picture(self.x, window, "rest", lambda image: front_face_problem(image, texture))
+        self.assertLess(self.still_shot("rest-again", window).difference(rest), 0.5,
                         "the cube moves although no key was pressed")
 
-        centre = (256, 176, 384, 304)
-        self.x.tap("l")
-        lit = self.shot("lit", window)
-        ratio = sum(lit.mean(*centre)) / sum(rest.mean(*centre))
+        # The light changes the face's brightness at once; L is held until it shows.
+        self.press(self.x, "l", lambda: abs(brightness(self.x.screenshot(window)) / brightness(rest) - 1) > 0.02,
+                   "the light coming on")
+        lit = self.still_shot("lit", window)
+        ratio = brightness(lit) / brightness(rest)
         # Light 1 sits 2 units behind the eye: ambient 0.5 * 0.2 plus the global 0.2 * 0.2 plus
         # diffuse 0.8 head-on gives about 0.94 of the unlit texture in the middle of the face.
         self.assertTrue(0.90 < ratio < 0.97, f"lighting changed the face's brightness by {ratio:.3f}")
-        self.x.tap("l")
-        self.assertLess(self.shot("unlit", window).difference(rest), 0.5, "L did not switch the light off")
+        self.press(self.x, "l", lambda: self.x.screenshot(window).difference(rest) < 0.5, "the light going off")
+        self.assertLess(self.still_shot("unlit", window).difference(rest), 0.5, "L switched the light on again")
 
-        self.x.hold("Right", 0.3)
-        spinning = self.shot("spinning", window)
-        later = self.shot("spinning-later", window)
+        self.press(self.x, "Right", lambda: self.swaps.wait(HELD_SWAPS), "Right held")
+        self.swaps.wait(TURN_SWAPS)
+        spinning = self.still_shot("spinning", window)
+        later = self.still_shot("spinning-later", window)
         self.assertGreater(spinning.difference(rest), 1.5, "holding Right did not turn the cube")
         self.assertGreater(later.difference(spinning), 1.5, "the cube stopped after Right was released")
 
-        self.x.tap("F1")
-        new_window = self.x.wait_for_window("VELTA", other_than=(window,))
+        # F1 stays down until the new window stands, or its release could come before the pass.
+        new_window = self.press(self.x, "F1", lambda: self.x.wait_for_window("VELTA", other_than=(window,)),
+                                "a new window")
         self.assertNotIn(window, self.x.find_windows("VELTA"), "F1 left the old window standing")
         self.assertEqual(self.x.geometry(new_window), CLIENT)
-        recreated = self.shot("recreated", new_window)
-        recreated_later = self.shot("recreated-later", new_window)
+        wait_until(lambda: self.swaps.windows() >= 2, "the new window's first frame")
+        self.x.wait_for_focus(new_window)
+        recreated = self.still_shot("recreated", new_window)
+        recreated_later = self.still_shot("recreated-later", new_window)
         self.assertGreater(recreated.difference(rest), 1.5, "the cube lost its angle across F1")
         self.assertGreater(recreated_later.difference(recreated), 1.5, "the cube lost its speed across F1")
 
-        self.x.tap("Escape")
-        status, stderr = self.finish(process)
+        status, stderr = self.press_to_end(self.x, "Escape", process)
         self.assertEqual(status, 0)
         self.assertEqual(reports(stderr), [], "the program reported something")
 
     def test_close_request_ends_program(self):
         process = self.start()
         window = self.x.wait_for_window("VELTA")
-        self.shot("before-close", window)
+        self.swaps.wait(1)
         subprocess.run([SEND_CLOSE, str(window)], env=self.x.env, check=True, timeout=10)
         status, stderr = self.finish(process)
         self.assertEqual(status, 0)
@@ -78,7 +97,7 @@ class ProgramTest(ProgramTestCase):
         process = self.start(with_texture=False)
         dialog = self.x.wait_for_window("ERROR")
         self.assertEqual(self.x.find_windows("VELTA"), [], "the window was not torn down before the report")
-        self.shot("dialog", dialog, settle=0.2)
+        self.shots["dialog"] = self.x.screenshot(dialog)
         self.assertIsNone(process.poll(), "the program ended before the box was dismissed")
         self.x.run("xdotool", "windowfocus", "--sync", str(dialog))
         self.x.run("xdotool", "key", "Return")

@@ -50,8 +50,7 @@ class SoakTest(ProgramTestCase):
                 warm = resident_kib(process.pid)
         end = resident_kib(process.pid)
 
-        x.tap("Escape")
-        status, stderr = self.finish(process, timeout=60)
+        status, stderr = self.press_to_end(x, "Escape", process, timeout=60)
         self.assertEqual(status, 0)
         self.assertEqual(reports(stderr), [], "the program reported something")
         self.assertLess(end - warm, RESIDENT_MARGIN_KIB,

@@ -13,6 +13,9 @@ import unittest
 
 
 PR_SET_PDEATHSIG = 1
+SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
+PRIVATE_XSERVER = os.path.join(SCRIPTS, "private-xserver.sh")
+FIND_WINDOW = os.path.join(SCRIPTS, "find-window.sh")
 _libc = ctypes.CDLL(None, use_errno=True)
 
 
@@ -25,17 +28,15 @@ def die_with_parent():
 class XServer:
     """Xvfb on a display number it picks itself, so tests can run side by side."""
 
-    def __init__(self, width=1024, height=768, key_repeat=True):
-        read_end, write_end = os.pipe()
+    def __init__(self, width=1024, height=768, key_repeat=True, repeat=None):
+        """repeat, if given, sets the auto-repeat's delay and interval in milliseconds."""
         # Without auto-repeat a key held down stays one key press, however long it is held.
-        repeat = [] if key_repeat else ["-r"]
+        repeat = ([] if key_repeat else ["-r"]) + (
+            ["-ardelay", str(repeat[0]), "-arinterval", str(repeat[1])] if repeat else [])
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset"] + repeat,
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            [PRIVATE_XSERVER, f"{width}x{height}"] + repeat, stdout=subprocess.PIPE, text=True,
             preexec_fn=die_with_parent)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
+        with self.process.stdout as pipe:
             number = pipe.readline().strip()
         if not number:
             self.process.kill()
@@ -56,11 +57,7 @@ class XServer:
                               timeout=30)
 
     def find_windows(self, name):
-        # xwininfo reads UTF-8 window names too, which this xdotool's search passes over.
-        tree = self.run("xwininfo", "-root", "-tree", check=False).stdout
-        quoted = f'"{name}":'
-        return [int(line.split()[0], 16) for line in tree.splitlines()
-                if line.strip().startswith("0x") and quoted in line.split(None, 1)[1][:len(quoted) + 1]]
+        return [int(window, 16) for window in self.run(FIND_WINDOW, name, check=False).stdout.split()]
 
     def wait_for_window(self, name, timeout=15.0, other_than=()):
         deadline = time.monotonic() + timeout
@@ -103,13 +100,25 @@ class XServer:
     def key_up(self, key):
         self.run("xdotool", "keyup", key)
 
-    def tap(self, key, hold=0.1):
-        self.key_down(key)
-        time.sleep(hold)
-        self.key_up(key)
+    def window_state(self, window):
+        """The window's ICCCM state as its manager set it: "Normal", "Iconic", or None."""
+        info = self.run("xprop", "-id", str(window), "WM_STATE", check=False).stdout
+        for line in info.splitlines():
+            if "window state:" in line:
+                return line.split(":", 1)[1].strip()
+        return None
 
-    def hold(self, key, seconds):
-        self.tap(key, seconds)
+    def start_window_manager(self, folder):
+        """icewm on this server, with a home folder of its own, once it manages windows."""
+        manager = subprocess.Popen(["icewm"], env=dict(self.env, HOME=folder), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+        deadline = time.monotonic() + 30
+        while "window id" not in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).stdout:
+            if manager.poll() is not None or time.monotonic() > deadline:
+                manager.kill()
+                raise RuntimeError("icewm did not start managing windows")
+            time.sleep(0.05)
+        return manager
 
     def screenshot(self, window):
         ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=self.env,
@@ -189,6 +198,73 @@ def read_tga(path):
     return Image(width, height, b"".join(rows))
 
 
+# Bound for anything a test waits for: only a hang or a fault takes this long, whatever the load.
+WAIT_BOUND = 60
+
+
+def wait_until(check, what, timeout=WAIT_BOUND, step=0.02):
+    """Calls check until it returns something true, and returns that; fails naming what it waited
+    for once the bound has passed."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what}: not within {timeout} s")
+        time.sleep(step)
+
+
+def cpu_seconds(pid):
+    """User and system time the process has used so far."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+class SwapCounter:
+    """The buffer swaps of a program started with its environment: libswap_counter.so, preloaded,
+    counts the program's SDL_GL_SwapWindow calls and reports them to a file, at the latest with the
+    first swap after a pause."""
+
+    LIBRARY = os.environ.get("VELTA_SWAP_COUNTER", "")
+    PERIOD_MS = 5
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "swaps.log")
+
+    def environment(self, env):
+        env = dict(env, LD_PRELOAD=self.LIBRARY, SWAP_COUNTER_FILE=self.path,
+                   SWAP_COUNTER_PERIOD_MS=str(self.PERIOD_MS))
+        # Under AddressSanitizer the preloaded counter comes before the sanitizer's runtime.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))
+        return env
+
+    def count(self):
+        """Swaps so far, as of the latest report."""
+        try:
+            with open(self.path) as report:
+                lines = report.read().splitlines()
+        except FileNotFoundError:
+            return 0
+        counts = [int(line.split()[1 if line.startswith("swaps ") else 2]) for line in lines
+                  if line.startswith(("swaps ", "window "))]
+        return max(counts, default=0)
+
+    def windows(self):
+        """How many windows have shown a frame so far."""
+        try:
+            with open(self.path) as report:
+                return sum(line.startswith("window ") for line in report)
+        except FileNotFoundError:
+            return 0
+
+    def wait(self, swaps, what="swaps"):
+        """Waits until this many more swaps have been made, and returns the count then."""
+        target = self.count() + swaps
+        return wait_until(lambda: (count := self.count()) >= target and count, f"{swaps} {what}")
+
+
 def reports(stderr):
     """The program's message-box lines; the system libraries may say things of their own."""
     return [line for line in stderr.splitlines() if line.startswith(("ERROR: ", "SHUTDOWN ERROR: "))]
@@ -208,6 +284,30 @@ CLIENT = (640, 480)
 FACE_PIXELS = 480 * 2 / (2 * 5 * 0.41421356)
 
 
+def front_face_problem(image, texture):
+    """What is wrong with the front face at rest, or None when it shows the texture."""
+    centre_x, centre_y = CLIENT[0] / 2, CLIENT[1] / 2
+    misses = []
+    # Points over the inner part of the face: with linear filtering each must lie within the
+    # range of the texels around the one it maps to.
+    for fraction_y in (0.15, 0.35, 0.5, 0.65, 0.85):
+        for fraction_x in (0.15, 0.35, 0.5, 0.65, 0.85):
+            x = int(centre_x + (fraction_x - 0.5) * FACE_PIXELS)
+            y = int(centre_y + (fraction_y - 0.5) * FACE_PIXELS)
+            s, t = int(fraction_x * texture.width), int(fraction_y * texture.height)
+            near = [texture.pixel(min(max(s + ds, 0), texture.width - 1),
+                                  min(max(t + dt, 0), texture.height - 1))
+                    for ds in range(-3, 4) for dt in range(-3, 4)]
+            observed = image.pixel(x, y)
+            for channel in range(3):
+                low = min(p[channel] for p in near) - 12
+                high = max(p[channel] for p in near) + 12
+                if not low <= observed[channel] <= high:
+                    misses.append(f"({x},{y}) channel {channel}: observed {observed[channel]}, "
+                                  f"expected {low + 12}..{high - 12} (texel {s},{t})")
+    return "front face does not show the texture:\n" + "\n".join(misses) if misses else None
+
+
 class ProgramTestCase(unittest.TestCase):
     """A test that runs the program of this build in a working folder of its own and checks how it
     ends. Screenshots kept in self.shots are saved beside the test output when the test fails."""
@@ -221,21 +321,31 @@ class ProgramTestCase(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="velta-test-")
         self.addCleanup(shutil.rmtree, self.folder, True)
 
-    def failed(self):
-        """Whether the test, or one of its subtests, has failed so far. unittest's own flag does not
-        say so from tearDown: it starts afresh for each part of a test."""
-        result = self._outcome.result
-        return any(getattr(test, "test_case", test) is self for test, _ in result.failures + result.errors)
+    def run(self, result=None):
+        # The result is the one public record of a failure: the outcome that tearDown could ask
+        # still reads as a success there after a failed assertion.
+        failed_before = self.failures_in(result)
+        result = super().run(result)
+        if result is not None and self.failures_in(result) > failed_before:
+            self.save_shots()
+        return result
 
-    def tearDown(self):
-        if self.failed():
-            for name, image in self.shots.items():
-                path = os.path.join(self.ARTIFACTS, f"{self._testMethodName}-{name}.png")
-                image.save_png(path)
-                print(f"saved {path}")
+    @staticmethod
+    def failures_in(result):
+        return 0 if result is None else len(result.failures) + len(result.errors)
 
-    def start_program(self, env, with_texture=True):
-        """Starts the program in the working folder, with the build's texture unless told not to."""
+    def save_shots(self):
+        for name, image in getattr(self, "shots", {}).items():
+            path = os.path.join(self.ARTIFACTS, f"{self._testMethodName}-{name}.png")
+            image.save_png(path)
+            print(f"saved {path}")
+
+    def start_program(self, env, with_texture=True, count_swaps=False):
+        """Starts the program in the working folder, with the build's texture unless told not to;
+        with count_swaps, self.swaps counts its buffer swaps."""
+        if count_swaps:
+            self.swaps = SwapCounter(self.folder)
+            env = self.swaps.environment(env)
         if with_texture:
             shutil.copy(self.TEXTURE, os.path.join(self.folder, "qor.tga"))
         process = subprocess.Popen([self.PROGRAM], cwd=self.folder, env=env, stdout=subprocess.DEVNULL,
@@ -251,6 +361,32 @@ class ProgramTestCase(unittest.TestCase):
             process.wait()
         process.stderr.close()
 
+    def press(self, x, key, until, what, timeout=WAIT_BOUND):
+        """Holds the key until the effect is there, so that no idle pass can miss a short press."""
+        x.key_down(key)
+        try:
+            return wait_until(until, what, timeout)
+        finally:
+            x.key_up(key)
+
+    def press_to_end(self, x, key, process, timeout=WAIT_BOUND):
+        """Holds the key until the program has ended; returns its status and standard error."""
+        self.press(x, key, lambda: process.poll() is not None, f"the program ending on {key}", timeout)
+        return self.finish(process)
+
+    def wait_for_picture(self, x, window, name, problem, timeout=WAIT_BOUND):
+        """Takes screenshots until problem(picture) finds nothing wrong; kept as self.shots[name].
+        Fails with the last problem found once the bound has passed."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.shots[name] = image = x.screenshot(window)
+            found = problem(image)
+            if not found:
+                return image
+            if time.monotonic() > deadline:
+                self.fail(f"{name}: {found} (still after {timeout} s)")
+            time.sleep(0.05)
+
     def finish(self, process, timeout=15):
         """Waits for the program to end; returns its status and standard error."""
         try:
@@ -264,24 +400,5 @@ class ProgramTestCase(unittest.TestCase):
 
     def assert_front_face_shows_texture(self, image):
         """The picture of the client area at rest shows the build's texture upright on the face."""
-        texture = read_tga(self.TEXTURE)
-        centre_x, centre_y = CLIENT[0] / 2, CLIENT[1] / 2
-        misses = []
-        # Points over the inner part of the face: with linear filtering each must lie within the
-        # range of the texels around the one it maps to.
-        for fraction_y in (0.15, 0.35, 0.5, 0.65, 0.85):
-            for fraction_x in (0.15, 0.35, 0.5, 0.65, 0.85):
-                x = int(centre_x + (fraction_x - 0.5) * FACE_PIXELS)
-                y = int(centre_y + (fraction_y - 0.5) * FACE_PIXELS)
-                s, t = int(fraction_x * texture.width), int(fraction_y * texture.height)
-                near = [texture.pixel(min(max(s + ds, 0), texture.width - 1),
-                                      min(max(t + dt, 0), texture.height - 1))
-                        for ds in range(-3, 4) for dt in range(-3, 4)]
-                observed = image.pixel(x, y)
-                for channel in range(3):
-                    low = min(p[channel] for p in near) - 12
-                    high = max(p[channel] for p in near) + 12
-                    if not low <= observed[channel] <= high:
-                        misses.append(f"({x},{y}) channel {channel}: observed {observed[channel]}, "
-                                      f"expected {low + 12}..{high - 12} (texel {s},{t})")
-        self.assertFalse(misses, "front face does not show the texture:\n" + "\n".join(misses))
+        problem = front_face_problem(image, read_tga(self.TEXTURE))
+        self.assertIsNone(problem, problem)

@@ -85,7 +85,12 @@ TEST(FuzzReplay, SeedCorpusReadsConsistently)
 
 TEST(FuzzReplay, KeptCrashesReadConsistently)
 {
-    for (const std::filesystem::path &path : FilesIn(VELTA_FUZZ_DIR "/regressions"))
+    const std::filesystem::path folder = VELTA_FUZZ_DIR "/regressions";
+    if (!std::filesystem::exists(folder))
+        GTEST_SKIP() << "no input has crashed the reader yet, so there is no " << folder;
+    const std::vector<std::filesystem::path> files = FilesIn(folder);
+    ASSERT_FALSE(files.empty()) << folder << " holds no kept inputs to replay";
+    for (const std::filesystem::path &path : files)
         ExpectConsistent(path);
 }
 

@@ -1,5 +1,5 @@
-// A program on the stand-in's entry: prints what WinMain was given and exits with the number
-// its command line starts with.
+// A program on the stand-in's entry: prints what WinMain was given and exits with the status
+// ENTRY_STATUS names.
 #include <windows.h>
 
 #include <stdio.h>
@@ -9,5 +9,5 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 {
     printf("[%s] module=%d previous=%d show=%d\n", lpCmdLine, hInstance == GetModuleHandleA(NULL),
            hPrevInstance == NULL, nShowCmd == SW_SHOWDEFAULT);
-    return atoi(lpCmdLine);
+    return atoi(getenv("ENTRY_STATUS"));
 }

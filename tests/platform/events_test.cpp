@@ -1,11 +1,9 @@
 // Real X input and window-manager requests reaching the program as Win32 messages: key events
 // made with XTEST (xdotool) into the focused window, and requests made with Xlib.
 #include "tests/platform/standin_fixture.h"
-#include "tests/xserver/xvfb.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
-
-[[maybe_unused]] ::testing::Environment *const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 namespace {
 
@@ -13,6 +11,9 @@ const DWORD ALT_CONTEXT = DWORD(1) << 29;
 const DWORD PREVIOUSLY_DOWN = DWORD(1) << 30;
 const DWORD RELEASED = DWORD(1) << 31;
 const DWORD EXTENDED = DWORD(1) << 24;
+
+const unsigned REPEAT_DELAY_MS = 250;
+const unsigned REPEAT_INTERVAL_MS = 30;
 
 DWORD KeyBits(UINT scanCode, bool extended)
 {
@@ -118,10 +119,24 @@ TEST_F(EventTest, HeldKeyRepeatsWithThePreviousStateBit)
 {
     HWND window = CreateFocusedWindow("repeat");
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(RunCommand("xdotool keydown Right sleep 1 keyup Right"), 0);
+    // The server repeats on its own clock; set it rather than rely on its defaults.
+    XkbSetAutoRepeatRate(display, XkbUseCoreKbd, REPEAT_DELAY_MS, REPEAT_INTERVAL_MS);
+    XKeyboardControl repeatOn = {};
+    repeatOn.auto_repeat_mode = AutoRepeatModeOn;
+    XChangeKeyboardControl(display, KBAutoRepeatMode, &repeatOn);
+    XSync(display, False);
+    // Held until three repeats came in, however slowly a loaded machine delivers them.
+    ASSERT_EQ(RunCommand("xdotool keydown Right"), 0);
+    int repeats = 0;
+    std::vector<MSG> keys = KeyMessagesOf(PumpUntil([&](const MSG &msg) {
+        repeats += msg.message == WM_KEYDOWN && (static_cast<DWORD>(msg.lParam) & PREVIOUSLY_DOWN);
+        return repeats >= 3;
+    }));
+    ASSERT_EQ(RunCommand("xdotool keyup Right"), 0);
+    std::vector<MSG> rest = KeysUntilRelease(VK_RIGHT);
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    ASSERT_GE(keys.size(), 5u) << "fewer than three repeats";
     DWORD bits = KeyBits(0x4D, true);
-    std::vector<MSG> keys = KeysUntilRelease(VK_RIGHT);
-    ASSERT_GE(keys.size(), 3u);
     std::vector<ExpectedKey> expected = {{WM_KEYDOWN, VK_RIGHT, bits}};
     for (size_t i = 1; i + 1 < keys.size(); ++i)
         expected.push_back({WM_KEYDOWN, VK_RIGHT, bits | PREVIOUSLY_DOWN});
@@ -261,6 +276,37 @@ TEST_F(EventTest, FocusLostAndGainedBecomeActivation)
         return msg.message == WM_ACTIVATE && LOWORD(msg.wParam) == WA_ACTIVE;
     }));
     EXPECT_EQ(gained, (std::vector<WindowMessage>{{WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0}}));
+    XDestroyWindow(display, other);
+}
+
+// Win32 sends no key-up when the focus leaves or comes back: a key held meanwhile stays down.
+TEST_F(EventTest, KeyHeldAsTheFocusLeavesGetsNoRelease)
+{
+    HWND window = CreateFocusedWindow("held across focus");
+    ASSERT_NE(window, nullptr);
+    Window ours = FindXWindow(display, "held across focus");
+    Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 700, 0, 100, 100, 0, 0, 0);
+    XMapWindow(display, other);
+    XSync(display, False);
+    auto activation = [](WORD state) {
+        return [state](const MSG &msg) { return msg.message == WM_ACTIVATE && LOWORD(msg.wParam) == state; };
+    };
+
+    ASSERT_EQ(RunCommand("xdotool keydown Left"), 0);
+    std::vector<MSG> messages = PumpUntil([](const MSG &msg) { return msg.message == WM_KEYDOWN; });
+    XSetInputFocus(display, other, RevertToNone, CurrentTime);
+    XFlush(display);
+    std::vector<MSG> lost = PumpUntil(activation(WA_INACTIVE));
+    ASSERT_EQ(RunCommand("xdotool keyup Left"), 0);
+    XSetInputFocus(display, ours, RevertToNone, CurrentTime);
+    XFlush(display);
+    std::vector<MSG> gained = PumpUntil(activation(WA_ACTIVE));
+    messages.insert(messages.end(), lost.begin(), lost.end());
+    messages.insert(messages.end(), gained.begin(), gained.end());
+    std::vector<MSG> keys = KeyMessagesOf(messages);
+    ASSERT_EQ(keys.size(), 1u) << "a key message besides the press, the first 0x" << std::hex
+                               << (keys.size() > 1 ? keys[1].message : 0);
+    EXPECT_EQ(keys[0].message, static_cast<UINT>(WM_KEYDOWN));
     XDestroyWindow(display, other);
 }
 

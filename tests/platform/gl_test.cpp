@@ -1,12 +1,9 @@
 // Device contexts, pixel formats and WGL contexts over SDL's GL, checked with real Mesa
 // rendering into real X windows.
 #include "tests/platform/standin_fixture.h"
-#include "tests/xserver/xvfb.h"
 
 #include <GL/gl.h>
 #include <X11/Xutil.h>
-
-[[maybe_unused]] ::testing::Environment *const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 namespace {
 
@@ -45,22 +42,16 @@ struct FormatCase {
     int expected;
 };
 
-TEST_F(GlTest, ChoosePixelFormatPicksTheFirstFormatThatMeetsTheRequest)
+TEST_F(GlTest, ChoosePixelFormatGivesTheOneFormatWhenItMeetsTheRequest)
 {
     const FormatCase cases[] = {
         {"the program's request", [](PIXELFORMATDESCRIPTOR &) {}, 1},
         {"no depth asked", [](PIXELFORMATDESCRIPTOR &r) { r.cDepthBits = 0; }, 1},
         {"24 colour bits", [](PIXELFORMATDESCRIPTOR &r) { r.cColorBits = 24; }, 1},
-        {"with alpha", [](PIXELFORMATDESCRIPTOR &r) { r.cAlphaBits = 8; }, 2},
-        {"single-buffered", [](PIXELFORMATDESCRIPTOR &r) { r.dwFlags &= ~PFD_DOUBLEBUFFER; }, 3},
-        {"single-buffered with alpha",
-         [](PIXELFORMATDESCRIPTOR &r) {
-             r.dwFlags &= ~PFD_DOUBLEBUFFER;
-             r.cAlphaBits = 8;
-         },
-         4},
+        {"single buffering not asked", [](PIXELFORMATDESCRIPTOR &r) { r.dwFlags &= ~PFD_DOUBLEBUFFER; }, 1},
         {"buffering left open",
          [](PIXELFORMATDESCRIPTOR &r) { r.dwFlags = PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER_DONTCARE; }, 1},
+        {"with alpha", [](PIXELFORMATDESCRIPTOR &r) { r.cAlphaBits = 8; }, 0},
         {"32 depth bits", [](PIXELFORMATDESCRIPTOR &r) { r.cDepthBits = 32; }, 0},
         {"32 depth bits, depth left open",
          [](PIXELFORMATDESCRIPTOR &r) {
@@ -69,13 +60,11 @@ TEST_F(GlTest, ChoosePixelFormatPicksTheFirstFormatThatMeetsTheRequest)
          },
          1},
         {"48 colour bits", [](PIXELFORMATDESCRIPTOR &r) { r.cColorBits = 48; }, 0},
-        {"16 alpha bits", [](PIXELFORMATDESCRIPTOR &r) { r.cAlphaBits = 16; }, 0},
         {"16 stencil bits", [](PIXELFORMATDESCRIPTOR &r) { r.cStencilBits = 16; }, 0},
         {"accumulation buffer", [](PIXELFORMATDESCRIPTOR &r) { r.cAccumBits = 32; }, 0},
         {"aux buffer", [](PIXELFORMATDESCRIPTOR &r) { r.cAuxBuffers = 1; }, 0},
         {"colour index", [](PIXELFORMATDESCRIPTOR &r) { r.iPixelType = PFD_TYPE_COLORINDEX; }, 0},
         {"stereo", [](PIXELFORMATDESCRIPTOR &r) { r.dwFlags |= PFD_STEREO; }, 0},
-        {"stereo left open", [](PIXELFORMATDESCRIPTOR &r) { r.dwFlags |= PFD_STEREO | PFD_STEREO_DONTCARE; }, 1},
         {"bitmap", [](PIXELFORMATDESCRIPTOR &r) { r.dwFlags |= PFD_DRAW_TO_BITMAP; }, 0},
         {"GDI", [](PIXELFORMATDESCRIPTOR &r) { r.dwFlags |= PFD_SUPPORT_GDI; }, 0},
     };
@@ -89,7 +78,7 @@ TEST_F(GlTest, ChoosePixelFormatPicksTheFirstFormatThatMeetsTheRequest)
     }
 }
 
-TEST_F(GlTest, PixelFormatIsSetOncePerWindow)
+TEST_F(GlTest, OnlyTheOneFormatCanBeSet)
 {
     HWND window = CreateTestWindow("set once");
     ASSERT_NE(window, nullptr);
@@ -97,19 +86,18 @@ TEST_F(GlTest, PixelFormatIsSetOncePerWindow)
     PIXELFORMATDESCRIPTOR request = ProgramRequest();
     EXPECT_EQ(wglCreateContext(dc), nullptr);
     EXPECT_FALSE(SetPixelFormat(dc, 0, &request));
-    EXPECT_FALSE(SetPixelFormat(dc, 5, &request));
+    EXPECT_FALSE(SetPixelFormat(dc, 2, &request));
     ASSERT_TRUE(SetPixelFormat(dc, 1, &request));
     EXPECT_TRUE(SetPixelFormat(dc, 1, &request));
-    EXPECT_FALSE(SetPixelFormat(dc, 2, &request));
     EXPECT_FALSE(SetPixelFormat(NULL, 1, &request));
 }
 
-// Makes the window ready to draw with the given format, as the shell does; the context current.
-HGLRC MakeCurrentContext(HWND window, int format)
+// Makes the window ready to draw, as the shell does; the context current.
+HGLRC MakeCurrentContext(HWND window)
 {
     HDC dc = GetDC(window);
     PIXELFORMATDESCRIPTOR request = ProgramRequest();
-    if (!SetPixelFormat(dc, format, &request))
+    if (!SetPixelFormat(dc, 1, &request))
         return NULL;
     HGLRC context = wglCreateContext(dc);
     if (!context || !wglMakeCurrent(dc, context))
@@ -153,7 +141,7 @@ TEST_F(GlTest, DeletingTheCurrentContextReleasesItFirst)
 {
     HWND window = CreateTestWindow("delete current");
     ASSERT_NE(window, nullptr);
-    HGLRC context = MakeCurrentContext(window, 1);
+    HGLRC context = MakeCurrentContext(window);
     ASSERT_NE(context, nullptr);
     ASSERT_TRUE(wglDeleteContext(context));
     EXPECT_EQ(wglGetCurrentContext(), nullptr);
@@ -162,44 +150,22 @@ TEST_F(GlTest, DeletingTheCurrentContextReleasesItFirst)
     EXPECT_FALSE(SwapBuffers(GetDC(window)));
 }
 
-TEST_F(GlTest, ContextNeedsAWindowOfItsOwnFormat)
+TEST_F(GlTest, ContextNeedsAWindowWithThePixelFormatSet)
 {
-    HWND first = CreateTestWindow("format one");
-    HWND other = CreateTestWindow("format three");
+    HWND first = CreateTestWindow("format set");
+    HWND other = CreateTestWindow("format not set");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(other, nullptr);
-    HGLRC context = MakeCurrentContext(first, 1);
+    HGLRC context = MakeCurrentContext(first);
     ASSERT_NE(context, nullptr);
-    PIXELFORMATDESCRIPTOR request = ProgramRequest();
-    ASSERT_TRUE(SetPixelFormat(GetDC(other), 3, &request));
     EXPECT_FALSE(wglMakeCurrent(GetDC(other), context));
     // A failed attempt changes nothing.
     EXPECT_EQ(wglGetCurrentContext(), context);
     EXPECT_FALSE(wglMakeCurrent(NULL, reinterpret_cast<HGLRC>(first)));
     EXPECT_EQ(wglGetCurrentContext(), context);
-    EXPECT_TRUE(wglDeleteContext(context));
-}
-
-TEST_F(GlTest, OtherFormatRemakesTheHiddenWindowWithItsTitleAndSize)
-{
-    HWND window = CreateTestWindow("single buffered");
-    ASSERT_NE(window, nullptr);
-    Window before = FindXWindow(display, "single buffered");
-    HGLRC context = MakeCurrentContext(window, 3);
-    ASSERT_NE(context, nullptr);
-    GLboolean doubleBuffered = GL_TRUE;
-    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
-    EXPECT_EQ(doubleBuffered, GL_FALSE);
-
-    XSync(display, False);
-    Window after = FindXWindow(display, "single buffered");
-    ASSERT_NE(after, None);
-    EXPECT_NE(after, before);
-    XWindowAttributes attributes;
-    ASSERT_TRUE(XGetWindowAttributes(display, after, &attributes));
-    EXPECT_EQ(attributes.width, 640);
-    EXPECT_EQ(attributes.height, 480);
-    EXPECT_EQ(attributes.map_state, IsUnmapped);
+    PIXELFORMATDESCRIPTOR request = ProgramRequest();
+    ASSERT_TRUE(SetPixelFormat(GetDC(other), 1, &request));
+    EXPECT_TRUE(wglMakeCurrent(GetDC(other), context));
     EXPECT_TRUE(wglDeleteContext(context));
 }
 
@@ -219,7 +185,7 @@ TEST_F(GlTest, SwapBuffersPutsTheFrameOnScreen)
     HWND window = CreateTestWindow("swapped");
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOW);
-    HGLRC context = MakeCurrentContext(window, 1);
+    HGLRC context = MakeCurrentContext(window);
     ASSERT_NE(context, nullptr);
     Window xWindow = FindXWindow(display, "swapped");
 
@@ -243,7 +209,7 @@ TEST_F(GlTest, DestroyingTheWindowReleasesItsCurrentContext)
 {
     HWND window = CreateTestWindow("destroyed with context");
     ASSERT_NE(window, nullptr);
-    HGLRC context = MakeCurrentContext(window, 1);
+    HGLRC context = MakeCurrentContext(window);
     ASSERT_NE(context, nullptr);
     ASSERT_TRUE(DestroyWindow(window));
     EXPECT_EQ(wglGetCurrentContext(), nullptr);

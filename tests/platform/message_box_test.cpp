@@ -1,12 +1,9 @@
 // Message boxes: the stderr line, the record tests read, and a real SDL dialog under Xvfb.
 #include "tests/platform/standin_fixture.h"
-#include "tests/xserver/xvfb.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-[[maybe_unused]] ::testing::Environment *const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 namespace {
 
@@ -52,7 +49,7 @@ TEST(MessageBox, RecordedBoxesStillWriteTheirLine)
 // Finds the dialog by its title, focuses it and presses Return in it.
 const char DISMISS_SCRIPT[] =
     "for attempt in $(seq 400); do"
-    "  id=$(xwininfo -root -tree | sed -n 's/^ *\\(0x[0-9a-f]*\\) \"Box Under Test\".*/\\1/p' | head -n 1);"
+    "  id=$(" FIND_WINDOW " 'Box Under Test' | head -n 1);"
     "  if [ -n \"$id\" ] && xdotool windowfocus --sync \"$id\" key Return 2>/dev/null; then exit 0; fi;"
     "  sleep 0.05;"
     "done; exit 1";

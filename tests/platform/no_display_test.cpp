@@ -5,13 +5,20 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-LRESULT CALLBACK CountingProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+std::vector<std::string> LinesOf(const std::string &text)
 {
-    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 HWND CreatePlainWindow()
@@ -29,7 +36,7 @@ protected:
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("XDG_RUNTIME_DIR");
         WNDCLASSA wc = {};
-        wc.lpfnWndProc = CountingProc;
+        wc.lpfnWndProc = DefWindowProcA;
         wc.lpszClassName = "No display";
         ASSERT_NE(RegisterClassA(&wc), 0);
     }
@@ -54,19 +61,15 @@ TEST_F(NoDisplayTest, WindowCreationFailsAndCanBeRetriedOnceADisplayIsThere)
     EXPECT_TRUE(DestroyWindow(window));
 }
 
-// Win32 answers 0 when it cannot make a box. zenity is kept off the path: SDL cannot tell its
-// failure to find a display from a dialog closed without a button, and answers as for the latter.
+// Win32 answers 0 when it cannot make a box, and with no display the stand-in does not try.
 TEST_F(NoDisplayTest, MessageBoxWritesItsLineAndAnswersZeroAtOnce)
 {
-    const char *path = getenv("PATH");
-    std::string oldPath = path ? path : "";
-    setenv("PATH", "/nonexistent", 1);
     testing::internal::CaptureStderr();
-    int result = MessageBoxA(NULL, "Initialization Failed.", "ERROR", MB_OK | MB_ICONEXCLAMATION);
-    std::string output = testing::internal::GetCapturedStderr();
-    setenv("PATH", oldPath.c_str(), 1);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(output, "ERROR: Initialization Failed.\n");
+    EXPECT_EQ(MessageBoxA(NULL, "Initialization Failed.", "ERROR", MB_OK | MB_ICONEXCLAMATION), 0);
+    // Look for the program's line only: the system's libraries may have things of their own to say.
+    std::string captured = testing::internal::GetCapturedStderr();
+    std::vector<std::string> lines = LinesOf(captured);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "ERROR: Initialization Failed."), 1) << captured;
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // The thread's message queue: order of sent, posted, quit and input messages, retrieval, dispatch
 // and the default window procedure.
 #include "tests/platform/standin_fixture.h"
-#include "tests/xserver/xvfb.h"
-
-[[maybe_unused]] ::testing::Environment *const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 namespace {
 
@@ -100,45 +97,7 @@ TEST_F(QueueTest, PostedBeforeQuitBeforeInput)
     }
     // The quit request is retrieved once.
     EXPECT_FALSE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE));
-}
-
-TEST_F(QueueTest, NoRemoveLeavesTheMessageInPlace)
-{
-    ASSERT_TRUE(PostMessageA(NULL, WM_USER, 1, 0));
-    MSG msg;
-    for (int peek = 0; peek < 2; ++peek) {
-        ASSERT_TRUE(PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE));
-        EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
-    }
-    ASSERT_TRUE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE));
-    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
-    EXPECT_FALSE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE));
-
-    PostQuitMessage(0);
-    ASSERT_TRUE(PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE));
-    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
-    ASSERT_TRUE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE));
-    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
-    EXPECT_FALSE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE));
     EXPECT_FALSE(PeekMessageA(NULL, NULL, 0, 0, PM_REMOVE));
-}
-
-TEST_F(QueueTest, FiltersSelectByWindowAndRangeButNeverHoldBackQuit)
-{
-    HWND window = CreateTestWindow("filters");
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(PostMessageA(NULL, WM_USER + 1, 0, 0));
-    ASSERT_TRUE(PostMessageA(window, WM_USER + 2, 0, 0));
-    MSG msg;
-    ASSERT_TRUE(PeekMessageA(&msg, window, 0, 0, PM_REMOVE));
-    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 2));
-    EXPECT_FALSE(PeekMessageA(&msg, window, 0, 0, PM_REMOVE));
-    EXPECT_FALSE(PeekMessageA(&msg, NULL, WM_USER + 2, WM_USER + 9, PM_REMOVE));
-    PostQuitMessage(1);
-    ASSERT_TRUE(PeekMessageA(&msg, NULL, WM_USER + 1, WM_USER + 1, PM_REMOVE));
-    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 1));
-    ASSERT_TRUE(PeekMessageA(&msg, NULL, WM_KEYDOWN, WM_KEYUP, PM_REMOVE));
-    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
 }
 
 TEST_F(QueueTest, DestroyingAWindowDropsItsQueuedMessages)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/include/standin_testing.h"
+#include "tests/xserver/x_window.h"
 
 extern const char TEST_CLASS_NAME[];
 
@@ -63,12 +64,6 @@ bool WaitUntil(const std::function<bool()> &done);
 // Retrieves, removes and dispatches messages until one matches `wanted` or the bound passes;
 // every message retrieved on the way, the matching one last.
 std::vector<MSG> PumpUntil(const std::function<bool(const MSG &)> &wanted);
-
-// The X window carrying this title (WM_NAME), or None.
-Window FindXWindow(Display *display, const std::string &title);
-
-// WM_NAME of an X window.
-std::string XWindowTitle(Display *display, Window window);
 
 // Runs a shell command with DISPLAY set; its exit status.
 int RunCommand(const std::string &command);

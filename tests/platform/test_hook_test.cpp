@@ -1,9 +1,6 @@
 // The test hook other tests build on: a requested failure hits exactly the nth call, has no
 // effect, and leaves the calls after it working.
 #include "tests/platform/standin_fixture.h"
-#include "tests/xserver/xvfb.h"
-
-[[maybe_unused]] ::testing::Environment *const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 namespace {
 
@@ -151,7 +148,8 @@ TEST_F(HookTest, FailedCallsHaveNoEffect)
     HDC dc = GetDC(window);
     PIXELFORMATDESCRIPTOR request = ProgramRequest();
     StandinFailCall(STANDIN_SET_PIXEL_FORMAT, 1);
-    EXPECT_FALSE(SetPixelFormat(dc, 3, &request));
+    EXPECT_FALSE(SetPixelFormat(dc, 1, &request));
+    EXPECT_EQ(wglCreateContext(dc), nullptr) << "the failed call set the format";
     ASSERT_TRUE(SetPixelFormat(dc, 1, &request));
     HGLRC context = wglCreateContext(dc);
     ASSERT_NE(context, nullptr);

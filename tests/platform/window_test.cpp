@@ -1,9 +1,6 @@
 // Window classes and windows: registration rules, the frame, the real X window behind a window,
 // and the messages Win32 sends inside the window calls.
 #include "tests/platform/standin_fixture.h"
-#include "tests/xserver/xvfb.h"
-
-[[maybe_unused]] ::testing::Environment *const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "tests/scene/scene_fixture.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 
 #include "scene/key_state.h"
 #include "scene/scene.h"
+#include "tests/support/program_state.h"
 #include "tests/support/targa_file.h"
 
 void SceneTest::SetUp()
@@ -21,14 +21,7 @@ void SceneTest::SetUp()
     workDirectory = pattern;
     ASSERT_EQ(chdir(workDirectory.c_str()), 0);
 
-    rotationX = 0.0f;
-    rotationY = 0.0f;
-    speedX = 0.0f;
-    speedY = 0.0f;
-    cubeTexture = 0;
-    std::fill(std::begin(keyDown), std::end(keyDown), false);
-    lightingOn = 0;
-    lightKeyLatched = 0;
+    ResetProgramState();
 
     ASSERT_TRUE(CreateOffscreenContext(&offscreen, WINDOW_WIDTH, WINDOW_HEIGHT));
 }

@@ -1,11 +1,5 @@
 #include "tests/shell/main_loop_fixture.h"
 
-#include <cstring>
-
-#include "scene/key_state.h"
-#include "scene/scene.h"
-#include "shell/render_window.h"
-
 namespace {
 
 int idlePass = 0;
@@ -25,13 +19,6 @@ void RunIdleScript()
 void MainLoopTest::SetUp()
 {
     ShellTest::SetUp();
-    std::memset(keyDown, 0, sizeof keyDown);
-    lightingOn = 0;
-    lightKeyLatched = 0;
-    rotationX = 0.0f;
-    rotationY = 0.0f;
-    speedX = 0.0f;
-    speedY = 0.0f;
     StandinSetIdleHook(RunIdleScript);
 }
 

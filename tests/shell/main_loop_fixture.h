@@ -14,7 +14,6 @@ constexpr int STUCK_STATUS = 99;
 
 class MainLoopTest : public ShellTest {
 protected:
-    // Starts every run from the program's initial key, lighting and scene state.
     void SetUp() override;
     void TearDown() override;
 

@@ -16,15 +16,10 @@
 #include "scene/scene.h"
 #include "shell/render_window.h"
 #include "tests/shell/main_loop_fixture.h"
+#include "tests/shell/steps.h"
 #include "tests/shell/x_window.h"
 
 namespace {
-
-const char REGISTER_FAILED[] = "Failed to register the window class!";
-const char RELEASE_FAILED[] = "Release of DeviceContect and RenderContext failed!";
-const char RELEASE_DC_FAILED[] = "Release of DeviceContect";
-const char DESTROY_FAILED[] = "Could not release hWnd";
-const char UNREGISTER_FAILED[] = "Could not unregister Class";
 
 struct Posted {
     UINT message;
@@ -210,65 +205,43 @@ TEST_F(MainLoopTest, F1KeepsAnglesSpeedsAndLightingWhileTheNewContextStartsUnlit
     EXPECT_TRUE(BoxesShown({}));
 }
 
-enum Phase { AT_START, DURING_RECREATION, AT_END };
-
-// What Win32, too, leaves behind when a release fails.
-enum Leftover { NOTHING, WINDOW_AND_CLASS, CLASS, CONTEXT };
+enum Phase { AT_START, ON_F1, AT_END };
 
 struct Fault {
-    const char *name;
-    StandinCall call;
-    int nth;  // counted from the start of the phase
+    std::string name;
+    StandinCall call;  // or NO_TEXTURE
+    int nth;           // counted from the start of the phase
     Phase phase;
     std::vector<ExpectedBox> boxes;
     Leftover leftover;
 };
 
-const std::vector<Fault> FAULTS = {
-    {"RegisterClassAtStart", STANDIN_REGISTER_CLASS, 1, AT_START, {{"ERROR", REGISTER_FAILED}}, NOTHING},
-    {"CreateWindowAtStart", STANDIN_CREATE_WINDOW, 1, AT_START, {{"ERROR", "Window Creation Error."}}, NOTHING},
-    {"GetDcAtStart", STANDIN_GET_DC, 1, AT_START, {{"ERROR", "Can't create a GL Device Context"}}, NOTHING},
-    {"ChoosePixelFormatAtStart", STANDIN_CHOOSE_PIXEL_FORMAT, 1, AT_START,
-     {{"ERROR", "Can't Find A Suitable PixelFormat."}}, NOTHING},
-    {"SetPixelFormatAtStart", STANDIN_SET_PIXEL_FORMAT, 1, AT_START, {{"ERROR", "Can't Set The PixelFormat."}},
-     NOTHING},
-    {"CreateContextAtStart", STANDIN_CREATE_CONTEXT, 1, AT_START,
-     {{"ERROR", "Can't Create A GL Rendering Context."}}, NOTHING},
-    {"MakeCurrentAtStart", STANDIN_MAKE_CURRENT, 1, AT_START,
-     {{"ERROR", "Can't Activate The GL Rendering Context."}}, NOTHING},
-
-    {"RegisterClassOnF1", STANDIN_REGISTER_CLASS, 1, DURING_RECREATION, {{"ERROR", REGISTER_FAILED}}, NOTHING},
-    {"CreateWindowOnF1", STANDIN_CREATE_WINDOW, 1, DURING_RECREATION, {{"ERROR", "Window Creation Error."}},
-     NOTHING},
-    {"GetDcOnF1", STANDIN_GET_DC, 1, DURING_RECREATION, {{"ERROR", "Can't create a GL Device Context"}}, NOTHING},
-    {"ChoosePixelFormatOnF1", STANDIN_CHOOSE_PIXEL_FORMAT, 1, DURING_RECREATION,
-     {{"ERROR", "Can't Find A Suitable PixelFormat."}}, NOTHING},
-    {"SetPixelFormatOnF1", STANDIN_SET_PIXEL_FORMAT, 1, DURING_RECREATION,
-     {{"ERROR", "Can't Set The PixelFormat."}}, NOTHING},
-    {"CreateContextOnF1", STANDIN_CREATE_CONTEXT, 1, DURING_RECREATION,
-     {{"ERROR", "Can't Create A GL Rendering Context."}}, NOTHING},
-    // The teardown's release comes first; the second call is the new context's activation.
-    {"MakeCurrentOnF1", STANDIN_MAKE_CURRENT, 2, DURING_RECREATION,
-     {{"ERROR", "Can't Activate The GL Rendering Context."}}, NOTHING},
-    // Teardown failures of the old window: the new one still comes up, unless the class stays.
-    {"ReleaseCurrentOnF1", STANDIN_MAKE_CURRENT, 1, DURING_RECREATION, {{"SHUTDOWN ERROR", RELEASE_FAILED}},
-     NOTHING},
-    {"DeleteContextOnF1", STANDIN_DELETE_CONTEXT, 1, DURING_RECREATION, {{"SHUTDOWN ERROR", RELEASE_FAILED}},
-     CONTEXT},
-    {"ReleaseDcOnF1", STANDIN_RELEASE_DC, 1, DURING_RECREATION, {{"SHUTDOWN ERROR", RELEASE_DC_FAILED}}, NOTHING},
-    {"DestroyWindowOnF1", STANDIN_DESTROY_WINDOW, 1, DURING_RECREATION,
-     {{"SHUTDOWN ERROR", DESTROY_FAILED}, {"SHUTDOWN ERROR", UNREGISTER_FAILED}, {"ERROR", REGISTER_FAILED}},
-     WINDOW_AND_CLASS},
-    {"UnregisterClassOnF1", STANDIN_UNREGISTER_CLASS, 1, DURING_RECREATION,
-     {{"SHUTDOWN ERROR", UNREGISTER_FAILED}, {"ERROR", REGISTER_FAILED}}, CLASS},
-
-    {"ReleaseCurrentAtEnd", STANDIN_MAKE_CURRENT, 1, AT_END, {{"SHUTDOWN ERROR", RELEASE_FAILED}}, NOTHING},
-    {"DeleteContextAtEnd", STANDIN_DELETE_CONTEXT, 1, AT_END, {{"SHUTDOWN ERROR", RELEASE_FAILED}}, CONTEXT},
-    {"ReleaseDcAtEnd", STANDIN_RELEASE_DC, 1, AT_END, {{"SHUTDOWN ERROR", RELEASE_DC_FAILED}}, NOTHING},
-    {"DestroyWindowAtEnd", STANDIN_DESTROY_WINDOW, 1, AT_END,
-     {{"SHUTDOWN ERROR", DESTROY_FAILED}, {"SHUTDOWN ERROR", UNREGISTER_FAILED}}, WINDOW_AND_CLASS},
-    {"UnregisterClassAtEnd", STANDIN_UNREGISTER_CLASS, 1, AT_END, {{"SHUTDOWN ERROR", UNREGISTER_FAILED}}, CLASS},
-};
+// Every creation step failing at start and on F1, every teardown step on F1 and at the end.
+std::vector<Fault> Faults()
+{
+    std::vector<Fault> faults;
+    for (Phase phase : {AT_START, ON_F1}) {
+        for (const CreationStep &step : CREATION_STEPS) {
+            // On F1 the teardown's release comes first; the second call is the new context's activation.
+            int nth = phase == ON_F1 && step.call == STANDIN_MAKE_CURRENT ? 2 : 1;
+            faults.push_back({std::string(step.name) + (phase == AT_START ? "AtStart" : "OnF1"), step.call, nth,
+                              phase, {{"ERROR", step.text}}, NOTHING});
+        }
+    }
+    for (Phase phase : {ON_F1, AT_END}) {
+        for (const TeardownStep &step : TEARDOWN_STEPS) {
+            std::vector<ExpectedBox> boxes;
+            for (const char *text : step.texts)
+                boxes.push_back({"SHUTDOWN ERROR", text});
+            // On F1 the new window still comes up, unless the old class stays registered.
+            if (phase == ON_F1 && (step.leftover == WINDOW_AND_CLASS || step.leftover == CLASS))
+                boxes.push_back({"ERROR", REGISTER_FAILED});
+            faults.push_back({std::string(step.name) + (phase == ON_F1 ? "OnF1" : "AtEnd"), step.call, 1, phase,
+                              boxes, step.leftover});
+        }
+    }
+    return faults;
+}
 
 // Names the case in test listings instead of its bytes.
 void PrintTo(const Fault &fault, std::ostream *os)
@@ -276,7 +249,17 @@ void PrintTo(const Fault &fault, std::ostream *os)
     *os << fault.name;
 }
 
-class FaultTest : public MainLoopTest, public ::testing::WithParamInterface<Fault> {};
+class FaultTest : public MainLoopTest, public ::testing::WithParamInterface<Fault> {
+protected:
+    // Arms the fault, or removes the texture, for the phase to come.
+    static void Arm(const Fault &fault)
+    {
+        if (fault.call == NO_TEXTURE)
+            SetTexturePresent(false);
+        else
+            StandinFailCall(fault.call, fault.nth);
+    }
+};
 
 // The X server's view: SDL's destruction of a window reaches it soon, not at once. The bound only
 // catches a window that stays.
@@ -299,13 +282,13 @@ TEST_P(FaultTest, IsReportedTornDownAndEndsWithZero)
     bool recreating = false;
     int recreatedPass = 0;
     if (f.phase == AT_START)
-        StandinFailCall(f.call, f.nth);
+        Arm(f);
     int result = RunWinMain([&](int pass) {
         windows.insert(windowHandle);
         contexts.insert(renderContext);
         if (pass == f1Pass) {
-            if (f.phase == DURING_RECREATION)
-                StandinFailCall(f.call, f.nth);
+            if (f.phase == ON_F1)
+                Arm(f);
             StandinPushKey(VK_F1, 1);
         }
         if (keyDown[VK_F1]) {
@@ -315,7 +298,7 @@ TEST_P(FaultTest, IsReportedTornDownAndEndsWithZero)
             StandinPushKey(VK_F1, 0);
         } else if (recreatedPass && pass == recreatedPass + 2) {
             if (f.phase == AT_END)
-                StandinFailCall(f.call, f.nth);
+                Arm(f);
             StandinPushKey(VK_ESCAPE, 1);
         }
     });
@@ -348,7 +331,38 @@ TEST_P(FaultTest, IsReportedTornDownAndEndsWithZero)
     EXPECT_TRUE(NoProgramWindowInX());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCheckedCall, FaultTest, ::testing::ValuesIn(FAULTS),
-                         [](const ::testing::TestParamInfo<Fault> &info) { return std::string(info.param.name); });
+TEST_F(MainLoopTest, EscapeAndF1InOnePassRecreateTheWindowThenEndTheLoop)
+{
+    const int keyPass = 3;
+    HWND first = NULL;
+    bool bothHeld = false;
+    int passesAfterKeys = 0;
+    int result = RunWinMain([&](int pass) {
+        if (pass == keyPass) {
+            first = windowHandle;
+            StandinPushKey(VK_ESCAPE, 1);
+            StandinPushKey(VK_F1, 1);
+        } else if (pass == keyPass + 1) {
+            bothHeld = keyDown[VK_ESCAPE] && keyDown[VK_F1];
+        } else if (pass > keyPass + 1) {
+            ++passesAfterKeys;
+        }
+    });
+
+    EXPECT_EQ(result, 0);
+    ASSERT_TRUE(bothHeld) << "the two keys did not reach the same idle pass";
+    EXPECT_EQ(passesAfterKeys, 0) << "the pass that saw Escape did not end the loop";
+    // The pass took F1 too: it cleared the key and replaced the window, whose successor the end
+    // of the loop tore down.
+    EXPECT_FALSE(keyDown[VK_F1]) << "F1 was not handled in the pass that saw Escape";
+    EXPECT_FALSE(StandinIsWindow(first));
+    EXPECT_TRUE(BoxesShown({}));
+    EXPECT_TRUE(HandlesCleared());
+    EXPECT_EQ(wglGetCurrentContext(), nullptr);
+    EXPECT_TRUE(NoProgramWindowInX());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCheckedCall, FaultTest, ::testing::ValuesIn(Faults()),
+                         [](const ::testing::TestParamInfo<Fault> &info) { return info.param.name; });
 
 }  // namespace

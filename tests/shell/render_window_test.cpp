@@ -6,44 +6,25 @@
 
 #include "shell/render_window.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/shell/steps.h"
 #include "tests/shell/x_window.h"
 
 namespace {
 
 using RenderWindowTest = ShellTest;
 
-const char REGISTER_FAILED[] = "Failed to register the window class!";
-const char RELEASE_DC_FAILED[] = "Release of DeviceContect";
-
-struct CreationFailure {
-    const char *name;
-    StandinCall call;  // STANDIN_CALL_COUNT: the texture file is missing instead
-    int nth;
-    const char *text;
-    bool deviceContextTaken;
-};
-
-const CreationFailure CREATION_FAILURES[] = {
-    {"window", STANDIN_CREATE_WINDOW, 1, "Window Creation Error.", false},
-    {"device context", STANDIN_GET_DC, 1, "Can't create a GL Device Context", false},
-    {"pixel format choice", STANDIN_CHOOSE_PIXEL_FORMAT, 1, "Can't Find A Suitable PixelFormat.", true},
-    {"pixel format setting", STANDIN_SET_PIXEL_FORMAT, 1, "Can't Set The PixelFormat.", true},
-    {"rendering context", STANDIN_CREATE_CONTEXT, 1, "Can't Create A GL Rendering Context.", true},
-    {"activation", STANDIN_MAKE_CURRENT, 1, "Can't Activate The GL Rendering Context.", true},
-    {"texture", STANDIN_CALL_COUNT, 0, "Initialization Failed.", true},
-};
-
 TEST_F(RenderWindowTest, EachCreationFailureIsTornDownThenReported)
 {
     for (bool failingRelease : {false, true}) {
-        for (const CreationFailure &f : CREATION_FAILURES) {
-            if (failingRelease && !f.deviceContextTaken)
+        for (const CreationStep &f : CREATION_STEPS) {
+            // A failed registration is reported without a teardown (below).
+            if (f.call == STANDIN_REGISTER_CLASS || (failingRelease && !f.deviceContextTaken))
                 continue;
             SCOPED_TRACE(testing::Message() << f.name << (failingRelease ? ", with a failing release" : ""));
             StandinClearFaults();
-            SetTexturePresent(f.call != STANDIN_CALL_COUNT);
-            if (f.call != STANDIN_CALL_COUNT)
-                StandinFailCall(f.call, f.nth);
+            SetTexturePresent(f.call != NO_TEXTURE);
+            if (f.call != NO_TEXTURE)
+                StandinFailCall(f.call, 1);
             // A report from the teardown that comes first shows the teardown ran before the report.
             if (failingRelease)
                 StandinFailCall(STANDIN_RELEASE_DC, 1);
@@ -92,10 +73,10 @@ TEST_F(RenderWindowTest, FailingReleasesAreEachReportedAndTeardownGoesOn)
     StandinFailCall(STANDIN_UNREGISTER_CLASS, 1);
 
     DestroyRenderWindow();
-    EXPECT_TRUE(BoxesShown({{"SHUTDOWN ERROR", "Release of DeviceContect and RenderContext failed!"},
+    EXPECT_TRUE(BoxesShown({{"SHUTDOWN ERROR", RELEASE_FAILED},
                             {"SHUTDOWN ERROR", RELEASE_DC_FAILED},
-                            {"SHUTDOWN ERROR", "Could not release hWnd"},
-                            {"SHUTDOWN ERROR", "Could not unregister Class"}}));
+                            {"SHUTDOWN ERROR", DESTROY_FAILED},
+                            {"SHUTDOWN ERROR", UNREGISTER_FAILED}}));
     EXPECT_TRUE(HandlesCleared());
 
     // What the failed calls left behind, cleared by hand so the next test starts clean.
@@ -115,7 +96,7 @@ TEST_F(RenderWindowTest, CreationAfterCompleteTeardownReportsOnlyItsOwnFailure)
 
     StandinFailCall(STANDIN_CREATE_WINDOW, 1);
     EXPECT_EQ(CreateRenderWindow("Complete", 640, 480), 0);
-    EXPECT_TRUE(BoxesShown({{"ERROR", "Window Creation Error."}}));
+    EXPECT_TRUE(BoxesShown({{"ERROR", CREATE_WINDOW_FAILED}}));
 }
 
 TEST_F(RenderWindowTest, WindowHasTheClientSizeTitleAndContextAsked)
@@ -155,7 +136,7 @@ TEST_F(RenderWindowTest, TeardownClearsEverythingAndMayRunAgain)
     // Nothing is left to release; only the class, unregistered without a test first, is missed.
     DestroyRenderWindow();
     EXPECT_TRUE(HandlesCleared());
-    EXPECT_TRUE(BoxesShown({{"SHUTDOWN ERROR", "Could not unregister Class"}}));
+    EXPECT_TRUE(BoxesShown({{"SHUTDOWN ERROR", UNREGISTER_FAILED}}));
 }
 
 TEST_F(RenderWindowTest, RecreationWorksTwiceInARow)

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "shell/render_window.h"
+#include "tests/support/program_state.h"
 #include "tests/support/targa_file.h"
-#include "tests/xserver/xvfb.h"
 
 namespace {
 
@@ -27,11 +27,6 @@ UINT FlagsFor(const std::string &caption)
 }
 
 }  // namespace
-
-// One X server for the whole test program: SDL's video stays connected to the first display it
-// opens, so every suite must find the same one.
-static ::testing::Environment *const xvfb [[maybe_unused]] =
-    ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 void ShellTest::SetUpTestSuite()
 {
@@ -56,6 +51,8 @@ void ShellTest::TearDownTestSuite()
 
 void ShellTest::SetUp()
 {
+    ResetProgramState();
+    windowActive = true;
     StandinClearFaults();
     SetTexturePresent(true);
     StandinTakeMessageBoxes();

@@ -1,5 +1,6 @@
-// A real X server, a working folder holding a small qor.tga, and message boxes recorded rather
-// than shown: what the shell's tests need around the render window.
+// A real X server, a working folder holding a small qor.tga, message boxes recorded rather than
+// shown, and every test started from the program's initial state: what the shell's tests need
+// around the render window.
 #pragma once
 
 #include <gtest/gtest.h>

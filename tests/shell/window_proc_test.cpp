@@ -18,8 +18,6 @@ protected:
         ShellTest::SetUp();
         ASSERT_EQ(CreateRenderWindow("Window procedure", 640, 480), 1);
         DrainMessages();
-        std::memset(keyDown, 0, sizeof keyDown);
-        windowActive = true;
     }
 };
 

@@ -1,29 +1,6 @@
 #include "tests/shell/x_window.h"
 
-#include <X11/Xlib.h>
-
-namespace {
-
-Window FindTitled(Display *display, Window parent, const std::string &title)
-{
-    Window root, up, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char *name = nullptr;
-        if (XFetchName(display, children[i], &name) && name && title == name)
-            found = children[i];
-        XFree(name);
-        if (!found)
-            found = FindTitled(display, children[i], title);
-    }
-    XFree(children);
-    return found;
-}
-
-}  // namespace
+#include "tests/xserver/x_window.h"
 
 XWindowState FindXWindow(const std::string &title)
 {
@@ -31,7 +8,7 @@ XWindowState FindXWindow(const std::string &title)
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return state;
-    Window window = FindTitled(display, DefaultRootWindow(display), title);
+    Window window = FindXWindow(display, title);
     XWindowAttributes attributes;
     if (window && XGetWindowAttributes(display, window, &attributes)) {
         state.found = true;

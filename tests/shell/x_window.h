@@ -1,5 +1,5 @@
-// What the X server says of a window, found by its title. Kept apart because Xlib's macros clash
-// with GoogleTest's names.
+// What the X server says of a window, found by its title. Kept apart from the tests because
+// Xlib's macros clash with GoogleTest's names.
 #pragma once
 
 #include <string>

@@ -25,16 +25,16 @@ bool hadDisplay = false;
 std::string previousDisplay;
 
 // Runs in the forked child, so only async-signal-safe calls.
-[[noreturn]] void RunServer(const char *displayFd)
+[[noreturn]] void RunServer(int displayFd)
 {
     // The server goes with the test process, whichever way that ends.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     int devNull = open("/dev/null", O_RDWR);
     dup2(devNull, STDIN_FILENO);
-    dup2(devNull, STDOUT_FILENO);
     dup2(devNull, STDERR_FILENO);
-    execlp("Xvfb", "Xvfb", "-displayfd", displayFd, "-nolisten", "tcp", "-noreset", "-screen", "0",
-           "1280x1024x24", static_cast<char *>(nullptr));
+    dup2(displayFd, STDOUT_FILENO);
+    close(displayFd);
+    execl(PRIVATE_XSERVER, PRIVATE_XSERVER, "1280x1024", static_cast<char *>(nullptr));
     _exit(127);
 }
 
@@ -96,10 +96,9 @@ std::string StartXvfb()
     if (pipe(fds) != 0)
         return "";
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    std::string displayFd = std::to_string(fds[1]);
     pid_t pid = fork();
     if (pid == 0)
-        RunServer(displayFd.c_str());
+        RunServer(fds[1]);
     close(fds[1]);
     if (pid < 0) {
         close(fds[0]);
@@ -129,14 +128,4 @@ void StopXvfb()
         setenv("DISPLAY", previousDisplay.c_str(), 1);
     else
         unsetenv("DISPLAY");
-}
-
-void XvfbEnvironment::SetUp()
-{
-    ASSERT_FALSE(StartXvfb().empty()) << "Xvfb could not be started";
-}
-
-void XvfbEnvironment::TearDown()
-{
-    StopXvfb();
 }

@@ -1,8 +1,6 @@
-// A private Xvfb for tests that need a real X server. Each test process starts its own, on a
-// display number the server picks itself, so test binaries can run side by side.
+// A private Xvfb for tests that need a real X server, started by scripts/private-xserver.sh as
+// every test and script starts one. Most test programs get theirs from xvfb_main.cpp.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -13,12 +11,3 @@ std::string StartXvfb();
 
 // Stops the server StartXvfb started and restores DISPLAY; does nothing when none runs.
 void StopXvfb();
-
-// One server for the whole test program:
-//   [[maybe_unused]] ::testing::Environment *const xvfb =
-//       ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
-class XvfbEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override;
-    void TearDown() override;
-};

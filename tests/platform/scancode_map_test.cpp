@@ -1,9 +1,9 @@
-// The key table on its own: SDL scancodes (USB HID usage numbers) to Win32 key codes and back.
+// The scancode map on its own: SDL scancodes (USB HID usage numbers) to Win32 key codes and back.
 #include <gtest/gtest.h>
 
 #include <limits.h>
 
-#include "platform/src/key_table.h"
+#include "platform/src/scancode_map.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ struct LookupCase {
     int extended;
 };
 
-TEST(KeyTable, ScancodesGiveVirtualKeyScanCodeAndExtendedFlag)
+TEST(ScancodeMap, ScancodesGiveVirtualKeyScanCodeAndExtendedFlag)
 {
     const LookupCase cases[] = {
         {HID_A, 'A', 0x1E, 0},
@@ -53,7 +53,7 @@ TEST(KeyTable, ScancodesGiveVirtualKeyScanCodeAndExtendedFlag)
     }
 }
 
-TEST(KeyTable, AnythingOutsideTheTableIsNoKey)
+TEST(ScancodeMap, AnythingOutsideTheMapIsNoKey)
 {
     const int outside[] = {INT_MIN, -1, 0, 1, 3, 100, 200, SDL_SCANCODE_LIMIT - 1, SDL_SCANCODE_LIMIT, INT_MAX};
     for (int scancode : outside) {
@@ -64,7 +64,7 @@ TEST(KeyTable, AnythingOutsideTheTableIsNoKey)
     }
 }
 
-TEST(KeyTable, EveryKeyTheProgramMayMeetIsThereBothWays)
+TEST(ScancodeMap, EveryKeyTheProgramMayMeetIsThereBothWays)
 {
     std::vector<UINT> keys = {VK_ESCAPE, VK_RETURN, VK_SPACE, VK_TAB, VK_BACK, VK_SHIFT, VK_CONTROL, VK_MENU,
                               VK_INSERT, VK_DELETE, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_LEFT, VK_UP,

@@ -1,4 +1,4 @@
-// Physical keys as Win32 reports them: virtual-key code, PC scan code and extended flag.
+// SDL scancodes to physical keys as Win32 reports them: virtual-key code, PC scan code and extended flag.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +9,7 @@ struct KeyCode {
     int extended;
 };
 
-// The key at an SDL scancode, or virtual key 0 for anything the table does not know.
+// The key at an SDL scancode, or virtual key 0 for anything the map does not know.
 KeyCode KeyFromScancode(int scancode);
 
 // The SDL scancode of the first key with this virtual-key code, or 0 (SDL's "unknown").

@@ -1,0 +1,12 @@
+// Windows of the X server found as the tests see them: by their title.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+// The first X window, depth first from the root, whose WM_NAME is `title`; None if there is none.
+Window FindXWindow(Display *display, const std::string &title);
+
+// WM_NAME of an X window; "" if it has none.
+std::string XWindowTitle(Display *display, Window window);
