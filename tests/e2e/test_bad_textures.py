@@ -80,14 +80,21 @@ class TextureFileTest(ProgramTestCase):
     def tearDownClass(cls):
         cls.x.close()
 
-    def run_program(self):
-        return self.start_program(self.x.env, with_texture=False)
+    def run_program(self, env=None):
+        return self.start_program(env or self.x.env, with_texture=False)
 
-    def assert_refused(self, name):
-        process = self.run_program()
+    def write_texture(self, data):
+        with open(os.path.join(self.folder, "qor.tga"), "wb") as file:
+            file.write(data)
+
+    def assert_refused(self, name, env=None):
+        process = self.run_program(env)
         try:
             dialog = self.x.wait_for_window("ERROR")
         except AssertionError:
+            if process.poll() is None:
+                process.kill()
+                self.fail(f"{name}: no dialog, and the program runs on as if the picture were good")
             status, stderr = self.finish(process)
             self.fail(f"{name}: no dialog; status {status}, stderr {stderr!r}")
         self.x.run("xdotool", "windowfocus", "--sync", str(dialog))
@@ -113,6 +120,20 @@ class TextureFileTest(ProgramTestCase):
             file.write(GOOD["plain 24-bit"])
         os.chmod(path, 0)
         self.assert_refused("unreadable")
+
+    def test_picture_an_old_opengl_refuses(self):
+        # OpenGL 1.1 takes only sides that are powers of two; Mesa plays such an OpenGL when told
+        # to drop the extension that lifts the rule. The upload is refused: a failure, not a white cube.
+        env = dict(self.x.env, MESA_EXTENSION_OVERRIDE="-GL_ARB_texture_non_power_of_two")
+        self.write_texture(header(width=300, height=200) + bytes(300 * 200 * 3))
+        self.assert_refused("300x200 on an OpenGL without non-power-of-two textures", env)
+
+        self.write_texture(GOOD["plain 24-bit"])
+        process = self.run_program(env)
+        self.x.wait_for_window("VELTA")
+        self.x.tap("Escape")
+        status, stderr = self.finish(process)
+        self.assertEqual((status, reports(stderr)), (0, []), "64x64 on the same OpenGL")
 
     def test_good_files_show_their_picture(self):
         # The face spans about 232 pixels around the middle of the 640x480 client area.
