@@ -6,19 +6,10 @@ import struct
 import time
 import unittest
 
-from xsession import ProgramTestCase, XServer, reports
+from xsession import ProgramTestCase, QUADRANTS, XServer, front_face_misses, quadrant_colour, reports
 
 
 SIZE = 64
-# Four quadrants, as they appear on screen: top-left, top-right, bottom-left, bottom-right.
-QUADRANTS = {"top-left": (230, 40, 40), "top-right": (40, 200, 40),
-             "bottom-left": (40, 60, 220), "bottom-right": (230, 220, 50)}
-
-
-def quadrant_colour(x, y_from_top):
-    vertical = "top" if y_from_top < SIZE // 2 else "bottom"
-    horizontal = "left" if x < SIZE // 2 else "right"
-    return QUADRANTS[f"{vertical}-{horizontal}"]
 
 
 def header(image_type=2, depth=24, width=SIZE, height=SIZE, id_length=0, map_type=0,
@@ -34,7 +25,7 @@ def pixels(depth=24, top_down=False, right_to_left=False):
         line = []
         for column in range(SIZE):
             x = SIZE - 1 - column if right_to_left else column
-            r, g, b = quadrant_colour(x, y_from_top)
+            r, g, b = quadrant_colour(x, y_from_top, SIZE)
             if depth == 8:
                 line.append(bytes([(r * 30 + g * 59 + b * 11) // 100]))
             else:
@@ -136,9 +127,6 @@ class TextureFileTest(ProgramTestCase):
         self.assertEqual((status, reports(stderr)), (0, []), "64x64 on the same OpenGL")
 
     def test_good_files_show_their_picture(self):
-        # The face spans about 232 pixels around the middle of the 640x480 client area.
-        probes = {"top-left": (270, 190), "top-right": (370, 190),
-                  "bottom-left": (270, 290), "bottom-right": (370, 290)}
         for name, data in GOOD.items():
             with self.subTest(name):
                 with open(os.path.join(self.folder, "qor.tga"), "wb") as file:
@@ -150,15 +138,11 @@ class TextureFileTest(ProgramTestCase):
                 self.x.tap("Escape")
                 status, stderr = self.finish(process)
                 self.assertEqual((status, reports(stderr)), (0, []), name)
-                wrong = []
-                for quadrant, (x, y) in probes.items():
-                    expected = QUADRANTS[quadrant]
-                    if name == "8-bit greyscale":
-                        grey = (expected[0] * 30 + expected[1] * 59 + expected[2] * 11) // 100
-                        expected = (grey, grey, grey)
-                    observed = image.pixel(x, y)
-                    if any(abs(o - e) > 8 for o, e in zip(observed, expected)):
-                        wrong.append(f"{quadrant} at ({x},{y}): expected {expected}, observed {observed}")
+                expected = QUADRANTS
+                if name == "8-bit greyscale":
+                    expected = {quadrant: ((r * 30 + g * 59 + b * 11) // 100,) * 3
+                                for quadrant, (r, g, b) in QUADRANTS.items()}
+                wrong = front_face_misses(image, expected)
                 if wrong:
                     path = os.path.join(self.ARTIFACTS, f"texture-{name.replace(' ', '-')}.png")
                     image.save_png(path)

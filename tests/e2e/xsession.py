@@ -180,6 +180,31 @@ def read_tga(path):
     return Image(width, height, b"".join(rows))
 
 
+# A picture of four one-colour quadrants, named as they appear on screen, and a point inside each on
+# the front face at rest, which spans about 232 pixels around the middle of the 640x480 client area.
+QUADRANTS = {"top-left": (230, 40, 40), "top-right": (40, 200, 40),
+             "bottom-left": (40, 60, 220), "bottom-right": (230, 220, 50)}
+QUADRANT_PROBES = {"top-left": (270, 190), "top-right": (370, 190),
+                   "bottom-left": (270, 290), "bottom-right": (370, 290)}
+
+
+def quadrant_colour(x, y_from_top, size):
+    vertical = "top" if y_from_top < size // 2 else "bottom"
+    horizontal = "left" if x < size // 2 else "right"
+    return QUADRANTS[f"{vertical}-{horizontal}"]
+
+
+def front_face_misses(image, expected=QUADRANTS, tolerance=8):
+    """The quadrants where the front face at rest shows a colour other than expected: a picture
+    upside down or mirrored shows each quadrant's colour in another."""
+    wrong = []
+    for quadrant, (x, y) in QUADRANT_PROBES.items():
+        observed = image.pixel(x, y)
+        if any(abs(o - e) > tolerance for o, e in zip(observed, expected[quadrant])):
+            wrong.append(f"{quadrant} at ({x},{y}): expected {expected[quadrant]}, observed {observed}")
+    return wrong
+
+
 def reports(stderr):
     """The program's message-box lines; the system libraries may say things of their own."""
     return [line for line in stderr.splitlines() if line.startswith(("ERROR: ", "SHUTDOWN ERROR: "))]
