@@ -38,12 +38,13 @@ def png(size=SIZE):
             + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
-def top_left_tga(size=SIZE):
-    """The same picture as a 24-bit TGA stored top row first and marked so."""
-    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, size, size, 24, 0x20)
+def tga(top_down, size=SIZE):
+    """The same picture as a 24-bit TGA, stored top row first and marked so, or bottom row first."""
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, size, size, 24, 0x20 if top_down else 0)
+    rows = range(size) if top_down else range(size - 1, -1, -1)
     return header + b"".join(bytes(channel for x in range(size)
                                    for channel in reversed(quadrant_colour(x, y, size)))
-                             for y in range(size))
+                             for y in rows)
 
 
 def readme_recipes():
@@ -179,11 +180,13 @@ class DemoScriptTest(PictureTestCase):
         with open(os.path.join(self.user, "holiday.png"), "wb") as file:
             file.write(png())
         with open(os.path.join(self.user, "qor.tga"), "wb") as file:
-            file.write(top_left_tga())
+            file.write(tga(top_down=True))
+        with open(os.path.join(self.user, "photo.TGA"), "wb") as file:
+            file.write(tga(top_down=False))
         cases = {"PNG, converted": (["holiday.png"], None),
-                 "TGA, as it is": (["qor.tga"], digest(os.path.join(self.user, "qor.tga"))),
-                 "TGA by its full path": ([os.path.join(self.user, "qor.tga")],
-                                          digest(os.path.join(self.user, "qor.tga")))}
+                 "top-left TGA, as it is": (["qor.tga"], digest(os.path.join(self.user, "qor.tga"))),
+                 "bottom-left TGA by its full path, as it is": (
+                     [os.path.join(self.user, "photo.TGA")], digest(os.path.join(self.user, "photo.TGA")))}
         for name, (args, used) in cases.items():
             with self.subTest(name):
                 texture, image = self.run_script(*args)
