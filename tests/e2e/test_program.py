@@ -5,14 +5,11 @@ import subprocess
 import time
 import unittest
 
-from xsession import ProgramTestCase, XServer, read_tga, reports
+from xsession import ProgramTestCase, XServer, read_tga, reports, texture_misses
 
 SEND_CLOSE = os.environ["VELTA_SEND_CLOSE"]
 
 CLIENT = (640, 480)
-# At rest the front face lies 5 units from the eye; with a 45-degree field of view its edge of 2
-# covers 480 * 2 / (2 * 5 * tan(22.5 degrees)) pixels.
-FACE_PIXELS = 480 * 2 / (2 * 5 * 0.41421356)
 
 
 class ProgramTest(ProgramTestCase):
@@ -31,26 +28,7 @@ class ProgramTest(ProgramTestCase):
         return image
 
     def assert_front_face_shows_texture(self, image):
-        texture = read_tga(self.TEXTURE)
-        centre_x, centre_y = CLIENT[0] / 2, CLIENT[1] / 2
-        misses = []
-        # Points over the inner part of the face: with linear filtering each must lie within the
-        # range of the texels around the one it maps to.
-        for fraction_y in (0.15, 0.35, 0.5, 0.65, 0.85):
-            for fraction_x in (0.15, 0.35, 0.5, 0.65, 0.85):
-                x = int(centre_x + (fraction_x - 0.5) * FACE_PIXELS)
-                y = int(centre_y + (fraction_y - 0.5) * FACE_PIXELS)
-                s, t = int(fraction_x * texture.width), int(fraction_y * texture.height)
-                near = [texture.pixel(min(max(s + ds, 0), texture.width - 1),
-                                      min(max(t + dt, 0), texture.height - 1))
-                        for ds in range(-3, 4) for dt in range(-3, 4)]
-                observed = image.pixel(x, y)
-                for channel in range(3):
-                    low = min(p[channel] for p in near) - 12
-                    high = max(p[channel] for p in near) + 12
-                    if not low <= observed[channel] <= high:
-                        misses.append(f"({x},{y}) channel {channel}: observed {observed[channel]}, "
-                                      f"expected {low + 12}..{high - 12} (texel {s},{t})")
+        misses = texture_misses(image, read_tga(self.TEXTURE))
         self.assertFalse(misses, "front face does not show the texture:\n" + "\n".join(misses))
 
     def test_window_texture_keys_and_recreation(self):

@@ -205,6 +205,35 @@ def front_face_misses(image, expected=QUADRANTS, tolerance=8):
     return wrong
 
 
+# At rest the front face lies 5 units from the eye; with a 45-degree field of view its edge of 2
+# covers 480 * 2 / (2 * 5 * tan(22.5 degrees)) pixels of the 640x480 client area.
+FACE_PIXELS = 480 * 2 / (2 * 5 * 0.41421356)
+
+
+def texture_misses(image, texture):
+    """Points over the inner part of the front face at rest where the client area's screenshot
+    does not show the texture: with linear filtering each must lie within the range of the texels
+    around the one it maps to."""
+    centre_x, centre_y = 640 / 2, 480 / 2
+    misses = []
+    for fraction_y in (0.15, 0.35, 0.5, 0.65, 0.85):
+        for fraction_x in (0.15, 0.35, 0.5, 0.65, 0.85):
+            x = int(centre_x + (fraction_x - 0.5) * FACE_PIXELS)
+            y = int(centre_y + (fraction_y - 0.5) * FACE_PIXELS)
+            s, t = int(fraction_x * texture.width), int(fraction_y * texture.height)
+            near = [texture.pixel(min(max(s + ds, 0), texture.width - 1),
+                                  min(max(t + dt, 0), texture.height - 1))
+                    for ds in range(-3, 4) for dt in range(-3, 4)]
+            observed = image.pixel(x, y)
+            for channel in range(3):
+                low = min(p[channel] for p in near) - 12
+                high = max(p[channel] for p in near) + 12
+                if not low <= observed[channel] <= high:
+                    misses.append(f"({x},{y}) channel {channel}: observed {observed[channel]}, "
+                                  f"expected {low + 12}..{high - 12} (texel {s},{t})")
+    return misses
+
+
 def reports(stderr):
     """The program's message-box lines; the system libraries may say things of their own."""
     return [line for line in stderr.splitlines() if line.startswith(("ERROR: ", "SHUTDOWN ERROR: "))]
