@@ -16,7 +16,7 @@ from xsession import (ProgramTestCase, XServer, die_with_parent, front_face_miss
 
 SOURCE = os.environ["VELTA_SOURCE_DIR"]
 WORK = os.path.join(os.environ.get("VELTA_ARTIFACTS", tempfile.gettempdir()), "packages")
-JOBS = str(os.cpu_count() or 2)
+JOBS = str(len(os.sched_getaffinity(0)))
 
 
 def build_package(preset):
