@@ -87,6 +87,13 @@ GLenum SourceFormat(uint8_t bitsPerPixel)
     }
 }
 
+// Errors left by earlier calls would otherwise be taken for the upload's own.
+void ClearGlErrors()
+{
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
 // Hours of spinning would otherwise grow the angles until a frame's step is lost in rounding.
 float WrapAngle(float degrees)
 {
@@ -134,16 +141,28 @@ int InitScene()
         return 0;
     }
 
-    glGenTextures(1, &cubeTexture);
-    glBindTexture(GL_TEXTURE_2D, cubeTexture);
+    // A refused picture leaves cubeTexture as it was, as the other failures do.
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     // The reader's rows are tightly packed, whatever their length.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    ClearGlErrors();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, tgaBild.width, tgaBild.height, 0,
                  SourceFormat(tgaBild.bitsPerPixel), GL_UNSIGNED_BYTE, tgaBild.pixels);
+    const GLenum uploadError = glGetError();
     // OpenGL keeps its own copy.
     std::free(tgaBild.pixels);
+    if (uploadError != GL_NO_ERROR) {
+        // An OpenGL without non-power-of-two textures refuses such a picture here; drawing with
+        // the empty texture would show a plain white cube.
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDeleteTextures(1, &texture);
+        return 0;
+    }
+    cubeTexture = texture;
     return 1;
 }
 

@@ -8,8 +8,8 @@ xvfb xauth x11-utils xdotool imagemagick xfonts-base zenity"
 case "${1:-test}" in
   demo)  packages="$common" ;;
   test)  packages="$common libosmesa6-dev libgtest-dev libgmock-dev clang libclang-rt-dev
-python3 libpng-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 file weston libweston-10-dev
-libwayland-dev xkb-data icewm wine wine32:i386 libgl1-mesa-dri:i386" ;;
+python3 python3-pil libpng-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 file dpkg-dev weston
+libweston-10-dev libwayland-dev xkb-data icewm wine wine32:i386 libgl1-mesa-dri:i386" ;;
   bench) packages="$common libosmesa6-dev libbenchmark-dev libstb-dev python3 time" ;;
   *) echo "usage: $0 demo|test|bench" >&2; exit 2 ;;
 esac

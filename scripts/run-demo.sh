@@ -1,34 +1,60 @@
 #!/bin/sh
-# Builds VELTA and starts it from the folder that holds its texture, on the user's X or Wayland
-# display. Without one it runs the demo under Xvfb for a few seconds, saves a screenshot and ends
-# it with Escape.
+# Builds VELTA and starts it in a temporary folder holding its texture: the one the build generates,
+# or the picture given, a TGA as it is and any other picture converted by ImageMagick as the README
+# says. It shows on the user's X or Wayland display; without one it runs the demo under Xvfb for a
+# few seconds, saves a screenshot and ends it with Escape.
+# Usage: run-demo.sh [picture]
 set -eu
+[ $# -le 1 ] || { echo "usage: $0 [picture]" >&2; exit 2; }
+picture=""
+if [ $# -eq 1 ]; then
+  case "$1" in /*) picture="$1" ;; *) picture="$PWD/$1" ;; esac
+  [ -f "$picture" ] && [ -r "$picture" ] || { echo "cannot read the picture $1" >&2; exit 2; }
+fi
 cd "$(dirname "$0")/.."
 cmake --preset release
 cmake --build --preset release -j "$(nproc)"
 cd build/release
 
+# The build rewrites its own qor.tga, and the user's folder is theirs: the program runs where only
+# this script writes.
+run=$(mktemp -d "${TMPDIR:-/tmp}/velta-demo-XXXXXX")
+trap 'rm -rf "$run"' EXIT
+case "$picture" in
+  "") cp qor.tga "$run/qor.tga" ;;
+  *.[tT][gG][aA]) cp "$picture" "$run/qor.tga" ;;
+  *) convert "$picture" -orient TopLeft -type TrueColor "$run/qor.tga" ||
+       { echo "ImageMagick could not convert $picture" >&2; exit 1; } ;;
+esac
+program="$PWD/velta"
+
+desktop=""
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  exec ./velta
+  desktop=x11
 fi
 # A Wayland desktop's socket is named relative to the runtime folder unless the name is a path.
 case "${WAYLAND_DISPLAY:-}" in
   "") ;;
-  /*) [ -S "$WAYLAND_DISPLAY" ] && exec ./velta ;;
-  *) [ -S "${XDG_RUNTIME_DIR:-}/$WAYLAND_DISPLAY" ] && exec ./velta ;;
+  /*) [ -S "$WAYLAND_DISPLAY" ] && desktop=wayland ;;
+  *) [ -S "${XDG_RUNTIME_DIR:-}/$WAYLAND_DISPLAY" ] && desktop=wayland ;;
 esac
+if [ -n "$desktop" ]; then
+  cd "$run"
+  "$program"
+  exit
+fi
 
 scratch=$(mktemp -d)
 ../../scripts/private-xserver.sh 1024x768 >"$scratch/display" &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$scratch" "$run"' EXIT
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 [ -s "$scratch/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 display=":$(cat "$scratch/display")"
 export DISPLAY="$display"
 
 echo "No display found: running VELTA on a virtual X server ($display) for a few seconds."
-./velta &
+(cd "$run" && exec "$program") &
 velta=$!
 window=""
 for _ in $(seq 100); do

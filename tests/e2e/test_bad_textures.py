@@ -5,19 +5,10 @@ import os
 import struct
 import unittest
 
-from xsession import ProgramTestCase, XServer, reports
+from xsession import ProgramTestCase, QUADRANTS, XServer, front_face_misses, quadrant_colour, reports
 
 
 SIZE = 64
-# Four quadrants, as they appear on screen: top-left, top-right, bottom-left, bottom-right.
-QUADRANTS = {"top-left": (230, 40, 40), "top-right": (40, 200, 40),
-             "bottom-left": (40, 60, 220), "bottom-right": (230, 220, 50)}
-
-
-def quadrant_colour(x, y_from_top):
-    vertical = "top" if y_from_top < SIZE // 2 else "bottom"
-    horizontal = "left" if x < SIZE // 2 else "right"
-    return QUADRANTS[f"{vertical}-{horizontal}"]
 
 
 def header(image_type=2, depth=24, width=SIZE, height=SIZE, id_length=0, map_type=0,
@@ -33,7 +24,7 @@ def pixels(depth=24, top_down=False, right_to_left=False):
         line = []
         for column in range(SIZE):
             x = SIZE - 1 - column if right_to_left else column
-            r, g, b = quadrant_colour(x, y_from_top)
+            r, g, b = quadrant_colour(x, y_from_top, SIZE)
             if depth == 8:
                 line.append(bytes([(r * 30 + g * 59 + b * 11) // 100]))
             else:
@@ -79,14 +70,21 @@ class TextureFileTest(ProgramTestCase):
     def tearDownClass(cls):
         cls.x.close()
 
-    def run_program(self):
-        return self.start_program(self.x.env, with_texture=False)
+    def run_program(self, env=None):
+        return self.start_program(env or self.x.env, with_texture=False)
 
-    def assert_refused(self, name):
-        process = self.run_program()
+    def write_texture(self, data):
+        with open(os.path.join(self.folder, "qor.tga"), "wb") as file:
+            file.write(data)
+
+    def assert_refused(self, name, env=None):
+        process = self.run_program(env)
         try:
             dialog = self.x.wait_for_window("ERROR")
         except AssertionError:
+            if process.poll() is None:
+                process.kill()
+                self.fail(f"{name}: no dialog, and the program runs on as if the picture were good")
             status, stderr = self.finish(process)
             self.fail(f"{name}: no dialog; status {status}, stderr {stderr!r}")
         self.x.run("xdotool", "windowfocus", "--sync", str(dialog))
@@ -113,31 +111,33 @@ class TextureFileTest(ProgramTestCase):
         os.chmod(path, 0)
         self.assert_refused("unreadable")
 
+    def test_picture_an_old_opengl_refuses(self):
+        # OpenGL 1.1 takes only sides that are powers of two; Mesa plays such an OpenGL when told
+        # to drop the extension that lifts the rule. The upload is refused: a failure, not a white cube.
+        env = dict(self.x.env, MESA_EXTENSION_OVERRIDE="-GL_ARB_texture_non_power_of_two")
+        self.write_texture(header(width=300, height=200) + bytes(300 * 200 * 3))
+        self.assert_refused("300x200 on an OpenGL without non-power-of-two textures", env)
+
+        self.write_texture(GOOD["plain 24-bit"])
+        process = self.run_program(env)
+        self.x.wait_for_focus(self.x.wait_for_window("VELTA"))
+        status, stderr = self.press_to_end(self.x, "Escape", process)
+        self.assertEqual((status, reports(stderr)), (0, []), "64x64 on the same OpenGL")
+
     def test_good_files_show_their_picture(self):
-        # The face spans about 232 pixels around the middle of the 640x480 client area.
-        probes = {"top-left": (270, 190), "top-right": (370, 190),
-                  "bottom-left": (270, 290), "bottom-right": (370, 290)}
         for name, data in GOOD.items():
             with self.subTest(name):
                 with open(os.path.join(self.folder, "qor.tga"), "wb") as file:
                     file.write(data)
                 process = self.run_program()
                 window = self.x.wait_for_window("VELTA")
-
-                def wrong(image):
-                    found = []
-                    for quadrant, (x, y) in probes.items():
-                        expected = QUADRANTS[quadrant]
-                        if name == "8-bit greyscale":
-                            grey = (expected[0] * 30 + expected[1] * 59 + expected[2] * 11) // 100
-                            expected = (grey, grey, grey)
-                        observed = image.pixel(x, y)
-                        if any(abs(o - e) > 8 for o, e in zip(observed, expected)):
-                            found.append(f"{quadrant} at ({x},{y}): expected {expected}, observed {observed}")
-                    return "; ".join(found)
-
+                expected = QUADRANTS
+                if name == "8-bit greyscale":
+                    expected = {quadrant: ((r * 30 + g * 59 + b * 11) // 100,) * 3
+                                for quadrant, (r, g, b) in QUADRANTS.items()}
                 # Until the first frame the window shows nothing; a wrong picture stays wrong.
-                self.wait_for_picture(self.x, window, f"texture-{name.replace(' ', '-')}", wrong)
+                self.wait_for_picture(self.x, window, f"texture-{name.replace(' ', '-')}",
+                                      lambda image: "; ".join(front_face_misses(image, expected)))
                 self.x.wait_for_focus(window)
                 status, stderr = self.press_to_end(self.x, "Escape", process)
                 self.assertEqual((status, reports(stderr)), (0, []), name)

@@ -265,31 +265,43 @@ class SwapCounter:
         return wait_until(lambda: (count := self.count()) >= target and count, f"{swaps} {what}")
 
 
-def reports(stderr):
-    """The program's message-box lines; the system libraries may say things of their own."""
-    return [line for line in stderr.splitlines() if line.startswith(("ERROR: ", "SHUTDOWN ERROR: "))]
-
-
-SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
-
-
-def sanitizer_reports(stderr):
-    """Lines in which a sanitizer reports a fault."""
-    return [line for line in stderr.splitlines() if any(mark in line for mark in SANITIZER_MARKS)]
-
-
 CLIENT = (640, 480)
 # At rest the front face lies 5 units from the eye; with a 45-degree field of view its edge of 2
 # covers 480 * 2 / (2 * 5 * tan(22.5 degrees)) pixels.
 FACE_PIXELS = 480 * 2 / (2 * 5 * 0.41421356)
 
 
-def front_face_problem(image, texture):
-    """What is wrong with the front face at rest, or None when it shows the texture."""
+# A picture of four one-colour quadrants, named as they appear on screen, and a point inside each on
+# the front face at rest, which spans about 232 pixels around the middle of the 640x480 client area.
+QUADRANTS = {"top-left": (230, 40, 40), "top-right": (40, 200, 40),
+             "bottom-left": (40, 60, 220), "bottom-right": (230, 220, 50)}
+QUADRANT_PROBES = {"top-left": (270, 190), "top-right": (370, 190),
+                   "bottom-left": (270, 290), "bottom-right": (370, 290)}
+
+
+def quadrant_colour(x, y_from_top, size):
+    vertical = "top" if y_from_top < size // 2 else "bottom"
+    horizontal = "left" if x < size // 2 else "right"
+    return QUADRANTS[f"{vertical}-{horizontal}"]
+
+
+def front_face_misses(image, expected=QUADRANTS, tolerance=8):
+    """The quadrants where the front face at rest shows a colour other than expected: a picture
+    upside down or mirrored shows each quadrant's colour in another."""
+    wrong = []
+    for quadrant, (x, y) in QUADRANT_PROBES.items():
+        observed = image.pixel(x, y)
+        if any(abs(o - e) > tolerance for o, e in zip(observed, expected[quadrant])):
+            wrong.append(f"{quadrant} at ({x},{y}): expected {expected[quadrant]}, observed {observed}")
+    return wrong
+
+
+def texture_misses(image, texture):
+    """Points over the inner part of the front face at rest where the client area's screenshot
+    does not show the texture: with linear filtering each must lie within the range of the texels
+    around the one it maps to."""
     centre_x, centre_y = CLIENT[0] / 2, CLIENT[1] / 2
     misses = []
-    # Points over the inner part of the face: with linear filtering each must lie within the
-    # range of the texels around the one it maps to.
     for fraction_y in (0.15, 0.35, 0.5, 0.65, 0.85):
         for fraction_x in (0.15, 0.35, 0.5, 0.65, 0.85):
             x = int(centre_x + (fraction_x - 0.5) * FACE_PIXELS)
@@ -305,6 +317,31 @@ def front_face_problem(image, texture):
                 if not low <= observed[channel] <= high:
                     misses.append(f"({x},{y}) channel {channel}: observed {observed[channel]}, "
                                   f"expected {low + 12}..{high - 12} (texel {s},{t})")
+    return misses
+
+
+def reports(stderr):
+    """The program's message-box lines; the system libraries may say things of their own."""
+    return [line for line in stderr.splitlines() if line.startswith(("ERROR: ", "SHUTDOWN ERROR: "))]
+
+
+SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
+
+
+def sanitizer_reports(stderr):
+    """Lines in which a sanitizer reports a fault."""
+    return [line for line in stderr.splitlines() if any(mark in line for mark in SANITIZER_MARKS)]
+
+
+def first_frame_problem(image):
+    """None once the program has drawn: the face covers the middle of the client area, which is
+    black until the first frame."""
+    return None if sum(image.mean(270, 190, 370, 290)) > 10 else "no frame drawn yet"
+
+
+def front_face_problem(image, texture):
+    """What is wrong with the front face at rest, or None when it shows the texture."""
+    misses = texture_misses(image, texture)
     return "front face does not show the texture:\n" + "\n".join(misses) if misses else None
 
 
