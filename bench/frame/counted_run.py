@@ -30,7 +30,6 @@ class Report:
         self.version = ""
         self.windows = []  # (window id, swaps, ns, heap bytes) at the first swap into each window
         self.swaps = []    # (swaps, ns) every period
-        self.exit = None   # (swaps, ns)
         for line in text.splitlines():
             word, _, rest = line.partition(" ")
             fields = rest.split()
@@ -44,8 +43,6 @@ class Report:
                 self.windows.append(tuple(int(field) for field in fields))
             elif word == "swaps" and len(fields) == 2:
                 self.swaps.append((int(fields[0]), int(fields[1])))
-            elif word == "exit" and len(fields) == 2:
-                self.exit = (int(fields[0]), int(fields[1]))
 
     def first_swap_ns(self):
         return self.windows[0][2] if self.windows else None
