@@ -10,7 +10,9 @@ case "${1:-test}" in
   test)  packages="$common libosmesa6-dev libgtest-dev libgmock-dev clang libclang-rt-dev
 python3 libpng-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 file googletest
 wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libglu1-mesa:i386" ;;
-  bench) packages="$common libosmesa6-dev libbenchmark-dev libstb-dev python3 time" ;;
+  bench) packages="$common libosmesa6-dev libbenchmark-dev libstb-dev python3 time g++-multilib
+g++-mingw-w64-i686 binutils-mingw-w64-i686
+wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libglu1-mesa:i386" ;;
   *) echo "usage: $0 demo|test|bench" >&2; exit 2 ;;
 esac
 

@@ -18,6 +18,8 @@ namespace {
 const char WINDOW_TITLE[] = "VELTA peer";
 const int CLIENT_WIDTH = 640;
 const int CLIENT_HEIGHT = 480;
+// Right of the program's window, so that neither covers the other while both run.
+const int WINDOW_X = 700;
 
 SDL_Window *window = NULL;
 SDL_GLContext context = NULL;
@@ -33,7 +35,7 @@ int OpenWindow()
 {
     // The stand-in's own table: the format the program's request gets.
     SetPixelFormatAttributes(DEFAULT_PIXEL_FORMAT);
-    window = SDL_CreateWindow(WINDOW_TITLE, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT,
+    window = SDL_CreateWindow(WINDOW_TITLE, WINDOW_X, 0, CLIENT_WIDTH, CLIENT_HEIGHT,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window)
         return Fail("window");
