@@ -61,60 +61,35 @@ def sample_row(figure, sample, digits, target=None):
     return Row(figure, sample.median, digits, sample.low, sample.high, spread=spread, target=target)
 
 
-def texture_ratio_rows(texture, times, where=""):
-    """The ratios of one picture's median load times, with the targets at 2048x2048."""
-    targeted = texture.endswith(TARGET_TEXTURE_SUFFIX)
-    rows = []
-    if STB_IMAGE in times:
-        rows.append(Row(f"Texture {texture}{where}: {STB_IMAGE} / {READER}", times[STB_IMAGE] / times[READER], 3,
-                        target=at_least(1.5) if targeted else None))
-    rows.append(Row(f"Texture {texture}{where}: {READER} / {FLOOR}", times[READER] / times[FLOOR], 3,
-                    target=at_most(1.1) if targeted else None))
-    return rows
-
-
-def texture_rows(tools, env):
-    runs = run_benchmark(tools.texture_bench, tools.build, env)
-    by_texture = {}
-    for name, aggregates in runs.items():
-        loader, _, texture = name.partition("/")
-        by_texture.setdefault(texture, {})[loader] = aggregates
-    rows = []
-    for texture in sorted(by_texture, key=TEXTURE_ORDER):
-        loaders = by_texture[texture]
-        for loader in (READER, FLOOR, STB_IMAGE):
-            cv = loaders[loader]["cv"]["real_ns"]
-            rows.append(Row(f"Texture {texture}: {loader} (us)", loaders[loader]["median"]["real_ns"] / 1e3, 1,
-                            spread=f"cv {cv:.1%}"))
-        rows += texture_ratio_rows(texture, {loader: loaders[loader]["median"]["real_ns"] for loader in loaders})
-    return rows
-
-
-def wine_texture_rows(tools):
-    """The Windows build's reader and floor under Wine; the benchmark writes its files where it runs."""
-    with tempfile.TemporaryDirectory(prefix="velta-bench-wine-") as folder:
+def texture_rows(command, env, where=""):
+    """The loaders' times for each picture, and their ratios with the targets at 2048x2048."""
+    with tempfile.TemporaryDirectory(prefix="velta-bench-texture-") as folder:
         # Files, not pipes: the Wine processes that outlive the program would hold a pipe open.
         with open(os.path.join(folder, "out.txt"), "w+") as out, open(os.path.join(folder, "err.txt"), "w+") as err:
-            status = subprocess.run([tools.wine_program.command[0], tools.texture_bench_win32], cwd=folder,
-                                    env=tools.wine_program.env, stdout=out, stderr=err, timeout=1800).returncode
+            status = subprocess.run(command, cwd=folder, env=env, stdout=out, stderr=err, timeout=1800).returncode
             out.seek(0)
             err.seek(0)
-            lines = out.read().splitlines()
             if status != 0:
-                raise RuntimeError(f"texture_loading_win32.exe failed with status {status}: {err.read()[-500:]}")
-    by_texture = {}
+                raise RuntimeError(f"{command[-1]} failed with status {status}: {err.read()[-500:]}")
+            lines = out.read().splitlines()
+    times = {}
     for line in lines:
         name, median, low, high, rounds = line.split()
         loader, _, texture = name.partition("/")
-        by_texture.setdefault(texture, {})[loader] = (float(median), float(low), float(high), rounds)
+        times.setdefault(texture, {})[loader] = (float(median) / 1e3, float(low) / 1e3, float(high) / 1e3)
     rows = []
-    for texture in sorted(by_texture, key=TEXTURE_ORDER):
-        loaders = by_texture[texture]
-        for loader in (READER, FLOOR):
-            median, low, high, rounds = loaders[loader]
-            rows.append(Row(f"Texture {texture} under Wine: {loader} (us)", median / 1e3, 1, low / 1e3, high / 1e3,
-                            spread=f"range {low / 1e3:.1f} to {high / 1e3:.1f} over {rounds} rounds"))
-        rows += texture_ratio_rows(texture, {loader: loaders[loader][0] for loader in loaders}, " under Wine")
+    for texture in sorted(times, key=TEXTURE_ORDER):
+        loaders = times[texture]
+        for loader in (READER, FLOOR, STB_IMAGE):
+            median, low, high = loaders[loader]
+            rows.append(Row(f"Texture {texture}{where}: {loader} (us)", median, 1, low, high,
+                            spread=f"range {low:.1f} to {high:.1f} over {rounds} rounds"))
+        targeted = texture.endswith(TARGET_TEXTURE_SUFFIX)
+        reader, floor, stb_image = (loaders[loader][0] for loader in (READER, FLOOR, STB_IMAGE))
+        rows.append(Row(f"Texture {texture}{where}: {STB_IMAGE} / {READER}", stb_image / reader, 3,
+                        target=at_least(1.5) if targeted and not where else None))
+        rows.append(Row(f"Texture {texture}{where}: {READER} / {FLOOR}", reader / floor, 3,
+                        target=at_most(1.1) if targeted else None))
     return rows
 
 
@@ -209,19 +184,19 @@ def main():
     env = dict(os.environ)
     tools = Tools(options.build, env)
     load_before = os.getloadavg()
-    rows = texture_rows(tools, env) + idle_rows(tools, env)
-    frames = frame_rates(tools, tools.program, tools.peer, options.pairs, options.slice, options.settle)
-    starts = startup_times(tools, tools.program, tools.peer, options.starts)
-    memory = {program.name: recreation_growth(tools, program, options.warm_recreations, options.recreations)
+    rows = texture_rows([tools.texture_bench], env) + idle_rows(tools, env)
+    frames = frame_rates(tools.program, tools.peer, options.pairs, options.slice, options.settle)
+    starts = startup_times(tools.program, tools.peer, options.starts)
+    memory = {program.name: recreation_growth(program, options.warm_recreations, options.recreations)
               for program in (tools.program, tools.peer)}
     wineprefix.setup(tools.prefix)
     # One wineserver for every run, so that none pays for starting it.
     subprocess.run(["wineserver", "-p"], env=tools.wine_program.env, check=True, timeout=60)
     try:
-        wine_rows = wine_texture_rows(tools)
-        wine_frames = frame_rates(tools, tools.wine_program, tools.wine_peer, options.pairs, options.slice,
+        wine_rows = texture_rows([tools.wine, tools.texture_bench_win32], tools.wine_program.env, " under Wine")
+        wine_frames = frame_rates(tools.wine_program, tools.wine_peer, options.pairs, options.slice,
                                   options.settle)
-        wine_starts = startup_times(tools, tools.wine_program, tools.wine_peer, options.starts)
+        wine_starts = startup_times(tools.wine_program, tools.wine_peer, options.starts)
     finally:
         wineprefix.end(tools.prefix)
     rows = (frame_rows(frames, starts)

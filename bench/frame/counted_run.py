@@ -20,21 +20,20 @@ class Tools:
     def __init__(self, build, env):
         self.build = os.path.abspath(build)
         frame = os.path.join(self.build, "bench", "frame")
-        self.timed_exec = os.path.join(frame, "timed_exec")
         self.idle_pass_bench = os.path.join(frame, "idle_pass_bench")
         self.texture_bench = os.path.join(self.build, "bench", "texture_loading_bench")
         self.windows = os.path.join(self.build, "windows")
-        self.texture_bench_win32 = os.path.join(self.windows, "texture_loading_win32.exe")
+        self.texture_bench_win32 = os.path.join(self.windows, "texture_loading_bench.exe")
         self.prefix = os.path.join(self.build, "wine")
         counter = os.path.join(frame, "libswap_counter.so")
         self.program = Program("program", [os.path.join(self.build, "velta")], self.build, counter, env)
         self.peer = Program("peer", [os.path.join(frame, "peer_cube")], self.build, counter, env)
         wine_env = dict(env, WINEPREFIX=self.prefix, WINEARCH="win32", WINEDEBUG="-all")
         wine_counter = os.path.join(frame, "libswap_counter_i386.so")
-        wine = shutil.which("wine") or "wine"
-        self.wine_program = Program("velta.exe", [wine, os.path.join(self.windows, "velta.exe")], self.windows,
+        self.wine = shutil.which("wine") or "wine"
+        self.wine_program = Program("velta.exe", [self.wine, os.path.join(self.windows, "velta.exe")], self.windows,
                                     wine_counter, wine_env)
-        self.wine_peer = Program("peer", [wine, os.path.join(self.windows, "peer_cube_win32.exe")], self.windows,
+        self.wine_peer = Program("peer", [self.wine, os.path.join(self.windows, "peer_cube_win32.exe")], self.windows,
                                  wine_counter, wine_env)
 
 
@@ -68,7 +67,7 @@ class Report:
 class CountedRun:
     """One run of a program, its swaps counted, ended by stop()."""
 
-    def __init__(self, tools, program, period_ms=0):
+    def __init__(self, program, period_ms=0):
         self.folder = tempfile.mkdtemp(prefix="velta-bench-")
         self.report_path = os.path.join(self.folder, "swaps.txt")
         self.log_path = os.path.join(self.folder, "stderr.txt")
@@ -76,7 +75,9 @@ class CountedRun:
         run_env = dict(program.env, LD_PRELOAD=program.counter, SWAP_COUNTER_FILE=self.report_path,
                        SWAP_COUNTER_PERIOD_MS=str(period_ms))
         with open(self.log_path, "wb") as log:
-            self.process = subprocess.Popen([tools.timed_exec, *program.command], cwd=program.folder, env=run_env,
+            # CLOCK_MONOTONIC, as the counter reads it: start-up counts from here.
+            run_env["SWAP_COUNTER_EXEC_NS"] = str(time.monotonic_ns())
+            self.process = subprocess.Popen(program.command, cwd=program.folder, env=run_env,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log)
 
     def __enter__(self):

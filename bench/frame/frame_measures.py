@@ -47,7 +47,7 @@ def cpu_and_swaps(runs):
     return {run: (run.cpu_seconds(), run.report().swaps[-1][0]) for run in runs}
 
 
-def frame_rates(tools, program, peer, pairs, slice_seconds, settle_seconds):
+def frame_rates(program, peer, pairs, slice_seconds, settle_seconds):
     """The program's and the peer's frame rates in alternating slices of one run of each.
 
     Both run side by side on the X server, the peer's window clear of the program's (an obscured
@@ -57,7 +57,7 @@ def frame_rates(tools, program, peer, pairs, slice_seconds, settle_seconds):
     start. Returns the rates, the ratio of each pair, the CPU time per frame over all measured
     slices (read while each program is stopped, so it is exact at the boundaries), the peak
     resident sizes, and the renderer and version strings each program reported."""
-    with CountedRun(tools, program, REPORT_PERIOD_MS) as program, CountedRun(tools, peer, REPORT_PERIOD_MS) as peer:
+    with CountedRun(program, REPORT_PERIOD_MS) as program, CountedRun(peer, REPORT_PERIOD_MS) as peer:
         runs = (program, peer)
         for run in runs:
             run.wait_until(lambda report: report.windows, FIRST_FRAME_TIMEOUT)
@@ -92,19 +92,19 @@ def frame_rates(tools, program, peer, pairs, slice_seconds, settle_seconds):
     }
 
 
-def startup_time(tools, program):
-    """Milliseconds from just before exec to the return of the first buffer swap."""
-    with CountedRun(tools, program) as run:
+def startup_time(program):
+    """Milliseconds from just before the start to the return of the first buffer swap."""
+    with CountedRun(program) as run:
         report = run.wait_until(lambda report: report.windows and report.exec_ns, FIRST_FRAME_TIMEOUT)
         return (report.first_swap_ns() - report.exec_ns) / 1e6
 
 
-def startup_times(tools, program, peer, runs):
+def startup_times(program, peer, runs):
     """Alternating starts of the program and the peer; the ratio is taken of each pair."""
     times = ([], [])
     for number in range(runs):
         for which in (0, 1) if number % 2 == 0 else (1, 0):
-            times[which].append(startup_time(tools, (program, peer)[which]))
+            times[which].append(startup_time((program, peer)[which]))
     ratios = [program_time / peer_time for program_time, peer_time in zip(*times)]
     return {"program": Sample(times[0]), "peer": Sample(times[1]), "ratio": Sample(ratios)}
 
@@ -129,11 +129,11 @@ def recreate_window(run, env):
     raise RuntimeError(f"{RECREATION_PRESSES} presses of F1 made no new window")
 
 
-def recreation_growth(tools, program, warmup, count):
+def recreation_growth(program, warmup, count):
     """Resident size at the first window, after `warmup` F1 re-creations and after `count` more, in
     KiB, with the peak and the growth of the heap in use between the same two windows' first
     frames."""
-    with CountedRun(tools, program) as run:
+    with CountedRun(program) as run:
         run.wait_until(lambda report: report.windows, FIRST_FRAME_TIMEOUT)
         time.sleep(RECREATION_SETTLE)
         start = run.status_kib("VmRSS")
@@ -145,7 +145,6 @@ def recreation_growth(tools, program, warmup, count):
             recreate_window(run, program.env)
         after = run.status_kib("VmRSS")
         peak = run.status_kib("VmHWM")
-        windows = run.report().windows
-    heap_growth = (windows[-1][3] - heap_before) / 1024
+        heap_growth = (run.report().windows[-1][3] - heap_before) / 1024
     return {"start": start, "before": before, "after": after, "growth": after - before, "peak": peak,
             "heap_growth": heap_growth}

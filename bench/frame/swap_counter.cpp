@@ -4,7 +4,8 @@
 // measured the same way and neither is changed. Both load libGL themselves and look the swap up
 // by name, through dlsym or through glXGetProcAddressARB (which they find with dlsym): so the
 // counter answers those look-ups. It appends lines to the file named by SWAP_COUNTER_FILE:
-//   exec NS                  the launcher's clock just before exec, from SWAP_COUNTER_EXEC_NS
+//   exec NS                  the launcher's clock just before it started the program, from
+//                            SWAP_COUNTER_EXEC_NS
 //   renderer TEXT            the OpenGL renderer string, at the first swap
 //   version TEXT             the OpenGL version string, at the first swap
 //   window ID SWAPS NS HEAP  the first swap into each drawable (a new one after every
