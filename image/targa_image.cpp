@@ -155,6 +155,10 @@ int LoadTargaImage(const char *fileName, TargaImage *image)
     std::FILE *file = std::fopen(fileName, "rb");
     if (file == nullptr)
         return 0;
+    // Unbuffered, so that the pixels go from the file into the block in one read. A buffered
+    // stream reads the page before them on the seek and copies its tail first, which leaves the
+    // kernel's copy into the block off alignment and a quarter slower.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     const int result = ReadImage(file, image);
     std::fclose(file);
     return result;
