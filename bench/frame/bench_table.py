@@ -1,7 +1,7 @@
-"""Runs every benchmark against the bench build, and the Windows ones under Wine, and prints one table of all figures, their targets
-and whether each is met; writes the same table as CSV. Needs DISPLAY (a private Xvfb: see
-scripts/bench.sh). Speed is reported, never asserted: the exit status says only whether everything
-ran."""
+"""Runs every benchmark against the bench build, and the Windows ones under Wine, and prints one
+table of all figures, their targets and whether each is met; writes the same table as CSV. Needs
+DISPLAY (a private Xvfb: see scripts/bench.sh). Speed is reported, never asserted: the exit status
+says only whether everything ran."""
 
 import argparse
 import csv
@@ -23,8 +23,11 @@ FLOOR = "fread_swap"
 STB_IMAGE = "stbi_load"
 # The loading targets apply to the 2048x2048 pictures.
 TARGET_TEXTURE_SUFFIX = "_2048"
-# Sorts rgb24_256, rgb24_1024, rgb24_2048, rgba32_2048 by size.
-TEXTURE_ORDER = lambda texture: (int(texture.rpartition("_")[2]), texture)
+
+
+def texture_order(texture):
+    """Sorts rgb24_256, rgb24_1024, rgb24_2048, rgba32_2048 by size."""
+    return int(texture.rpartition("_")[2]), texture
 
 
 class Row:
@@ -61,8 +64,9 @@ def sample_row(figure, sample, digits, target=None):
     return Row(figure, sample.median, digits, sample.low, sample.high, spread=spread, target=target)
 
 
-def texture_rows(command, env, where=""):
-    """The loaders' times for each picture, and their ratios with the targets at 2048x2048."""
+def texture_rows(command, env, where="", stb_image_target=at_least(1.5)):
+    """The loaders' times for each picture, and their ratios with the targets at 2048x2048: the
+    reader within 10% of the floor, and faster than stb_image by `stb_image_target`."""
     with tempfile.TemporaryDirectory(prefix="velta-bench-texture-") as folder:
         # Files, not pipes: the Wine processes that outlive the program would hold a pipe open.
         with open(os.path.join(folder, "out.txt"), "w+") as out, open(os.path.join(folder, "err.txt"), "w+") as err:
@@ -78,7 +82,7 @@ def texture_rows(command, env, where=""):
         loader, _, texture = name.partition("/")
         times.setdefault(texture, {})[loader] = (float(median) / 1e3, float(low) / 1e3, float(high) / 1e3)
     rows = []
-    for texture in sorted(times, key=TEXTURE_ORDER):
+    for texture in sorted(times, key=texture_order):
         loaders = times[texture]
         for loader in (READER, FLOOR, STB_IMAGE):
             median, low, high = loaders[loader]
@@ -87,7 +91,7 @@ def texture_rows(command, env, where=""):
         targeted = texture.endswith(TARGET_TEXTURE_SUFFIX)
         reader, floor, stb_image = (loaders[loader][0] for loader in (READER, FLOOR, STB_IMAGE))
         rows.append(Row(f"Texture {texture}{where}: {STB_IMAGE} / {READER}", stb_image / reader, 3,
-                        target=at_least(1.5) if targeted and not where else None))
+                        target=stb_image_target if targeted else None))
         rows.append(Row(f"Texture {texture}{where}: {READER} / {FLOOR}", reader / floor, 3,
                         target=at_most(1.1) if targeted else None))
     return rows
@@ -193,7 +197,7 @@ def main():
     # One wineserver for every run, so that none pays for starting it.
     subprocess.run(["wineserver", "-p"], env=tools.wine_program.env, check=True, timeout=60)
     try:
-        wine_rows = texture_rows([tools.wine, tools.texture_bench_win32], tools.wine_program.env, " under Wine")
+        wine_rows = texture_rows([tools.wine, tools.texture_bench_win32], tools.wine_program.env, " under Wine", None)
         wine_frames = frame_rates(tools.wine_program, tools.wine_peer, options.pairs, options.slice,
                                   options.settle)
         wine_starts = startup_times(tools.wine_program, tools.wine_peer, options.starts)
