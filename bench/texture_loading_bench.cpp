@@ -1,227 +1,174 @@
 // How long loading a texture takes: LoadTargaImage against stb_image's stbi_load of the same
-// files, and against the floor, one fread of the file's bytes into a buffer. The files are
-// written to a temporary folder at start. Each benchmark reports where its block starts within
-// a 4 KiB page (block_page_offset), since the kernel's copy into the block depends on it; the
-// summary after the table gives the ratios and their targets.
-#include <unistd.h>
-
-#include <cstdint>
+// files, and against the floor, one fread of the pixels and a plain swap loop. Built for Linux
+// and, with the program's compiler and flags, for 32-bit Windows (run under Wine), so the loads
+// are timed by hand: Google Benchmark has no MinGW build here. The files are written to the
+// working directory; then every round loads each file once with each loader, in an order
+// shuffled anew each round, so that no loader always follows the same other one. Prints one line a loader and file, in nanoseconds:
+//   LOADER/FILE MEDIAN LOW HIGH ROUNDS
+// bench/frame/bench_table.py takes the ratios and holds them against their targets.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <map>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-#include <stb/stb_image.h>
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
 
 #include "image/targa_image.h"
 
 namespace {
 
+const int ROUNDS = 61;
+const long HEADER_SIZE = 18;
+
 struct TextureFile {
-    std::string name;
+    const char *name;
     int width;
     int height;
     int bitsPerPixel;
-    std::string path;
-    std::size_t size;
 };
 
-std::vector<TextureFile> textureFiles = {
-    {"rgb24_256", 256, 256, 24, "", 0},
-    {"rgb24_1024", 1024, 1024, 24, "", 0},
-    {"rgb24_2048", 2048, 2048, 24, "", 0},
-    {"rgba32_2048", 2048, 2048, 32, "", 0},
+const TextureFile TEXTURES[] = {
+    {"rgb24_256", 256, 256, 24},
+    {"rgb24_1024", 1024, 1024, 24},
+    {"rgb24_2048", 2048, 2048, 24},
+    {"rgba32_2048", 2048, 2048, 32},
 };
 
-const char READER[] = "LoadTargaImage";
-const char STB_IMAGE[] = "stbi_load";
-const char FLOOR[] = "fread";
-
-// Median real time per load in nanoseconds, by loader and file name.
-std::map<std::string, std::map<std::string, double>> medianTimes;
-
-double PageOffset(const void *block)
+std::string PathOf(const TextureFile &texture)
 {
-    return static_cast<double>(reinterpret_cast<uintptr_t>(block) % 4096);
+    return std::string(texture.name) + ".tga";
+}
+
+std::size_t PixelBytes(const TextureFile &texture)
+{
+    return static_cast<std::size_t>(texture.width) * texture.height * (texture.bitsPerPixel / 8);
 }
 
 // A picture with some variety in it, bottom-left origin, no ID, no colour map.
-bool WriteTextureFile(TextureFile *texture)
+bool WriteTextureFile(const TextureFile &texture)
 {
-    const int bytesPerPixel = texture->bitsPerPixel / 8;
+    const int bytesPerPixel = texture.bitsPerPixel / 8;
     std::vector<uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                  static_cast<uint8_t>(texture->width & 0xff),
-                                  static_cast<uint8_t>(texture->width >> 8),
-                                  static_cast<uint8_t>(texture->height & 0xff),
-                                  static_cast<uint8_t>(texture->height >> 8),
-                                  static_cast<uint8_t>(texture->bitsPerPixel),
+                                  static_cast<uint8_t>(texture.width & 0xff),
+                                  static_cast<uint8_t>(texture.width >> 8),
+                                  static_cast<uint8_t>(texture.height & 0xff),
+                                  static_cast<uint8_t>(texture.height >> 8),
+                                  static_cast<uint8_t>(texture.bitsPerPixel),
                                   static_cast<uint8_t>(bytesPerPixel == 4 ? 8 : 0)};
-    for (int y = 0; y < texture->height; ++y) {
-        for (int x = 0; x < texture->width; ++x) {
-            for (int channel = 0; channel < bytesPerPixel; ++channel) {
-                const int value = x * (channel + 1) + y * (3 - channel) + (x ^ y);
-                bytes.push_back(static_cast<uint8_t>(value));
-            }
+    for (int y = 0; y < texture.height; ++y) {
+        for (int x = 0; x < texture.width; ++x) {
+            for (int channel = 0; channel < bytesPerPixel; ++channel)
+                bytes.push_back(static_cast<uint8_t>(x * (channel + 1) + y * (3 - channel) + (x ^ y)));
         }
     }
-    std::FILE *file = std::fopen(texture->path.c_str(), "wb");
+    std::FILE *file = std::fopen(PathOf(texture).c_str(), "wb");
     if (file == nullptr)
         return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    texture->size = bytes.size();
     return std::fclose(file) == 0 && written;
 }
 
-void LoadWithReader(benchmark::State &state, const TextureFile *texture)
+// Each returns the pixels (released with free()) or NULL.
+void *LoadWithReader(const TextureFile &texture)
 {
-    double pageOffset = 0;
-    for (auto _ : state) {
-        TargaImage image{};
-        if (!LoadTargaImage(texture->path.c_str(), &image)) {
-            state.SkipWithError("LoadTargaImage refused the file");
-            return;
-        }
-        // Taken (and kept) before the block goes back to the heap.
-        pageOffset = PageOffset(image.pixels);
-        benchmark::DoNotOptimize(pageOffset);
-        std::free(image.pixels);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * texture->size));
-    state.counters["block_page_offset"] = pageOffset;
+    TargaImage image{};
+    return LoadTargaImage(PathOf(texture).c_str(), &image) ? image.pixels : nullptr;
 }
 
-void LoadWithStbImage(benchmark::State &state, const TextureFile *texture)
+void *LoadWithStbImage(const TextureFile &texture)
 {
-    double pageOffset = 0;
-    for (auto _ : state) {
-        int width = 0;
-        int height = 0;
-        int channels = 0;
-        stbi_uc *pixels = stbi_load(texture->path.c_str(), &width, &height, &channels, 0);
-        if (pixels == nullptr) {
-            state.SkipWithError("stbi_load refused the file");
-            return;
-        }
-        pageOffset = PageOffset(pixels);
-        benchmark::DoNotOptimize(pageOffset);
-        stbi_image_free(pixels);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * texture->size));
-    state.counters["block_page_offset"] = pageOffset;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    return stbi_load(PathOf(texture).c_str(), &width, &height, &channels, 0);
 }
 
-// The least any loader through the C library's streams has to do: open, one read, close. The
-// buffer starts a page, as the file does, so that the kernel's copy is never placed badly.
-void ReadWithFread(benchmark::State &state, const TextureFile *texture)
+// The least a reader of these files has to do: open, one fread of the pixels into a new block,
+// red and blue swapped in a plain loop, close.
+void *ReadAndSwap(const TextureFile &texture)
 {
-    const std::size_t pages = (texture->size + 4095) / 4096;
-    uint8_t *buffer = static_cast<uint8_t *>(std::aligned_alloc(4096, pages * 4096));
-    if (buffer == nullptr) {
-        state.SkipWithError("no buffer");
-        return;
+    const std::size_t size = PixelBytes(texture);
+    const std::size_t bytesPerPixel = static_cast<std::size_t>(texture.bitsPerPixel / 8);
+    std::FILE *file = std::fopen(PathOf(texture).c_str(), "rb");
+    if (file == nullptr)
+        return nullptr;
+    uint8_t *block = static_cast<uint8_t *>(std::malloc(size));
+    const bool read = block != nullptr && std::fseek(file, HEADER_SIZE, SEEK_SET) == 0 &&
+                      std::fread(block, 1, size, file) == size;
+    std::fclose(file);
+    if (!read) {
+        std::free(block);
+        return nullptr;
     }
-    for (auto _ : state) {
-        std::FILE *file = std::fopen(texture->path.c_str(), "rb");
-        const bool read =
-            file != nullptr && std::fread(buffer, 1, texture->size, file) == texture->size;
-        if (file != nullptr)
-            std::fclose(file);
-        if (!read) {
-            state.SkipWithError("fread came short");
-            break;
-        }
-        benchmark::DoNotOptimize(buffer);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * texture->size));
-    state.counters["block_page_offset"] = PageOffset(buffer);
-    std::free(buffer);
+    for (std::size_t at = 0; at + 2 < size; at += bytesPerPixel)
+        std::swap(block[at], block[at + 2]);
+    return block;
 }
 
-// The console table as usual, then the ratios from the medians of the repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
-                continue;
-            const std::string name = run.run_name.function_name;
-            const std::string::size_type slash = name.find('/');
-            medianTimes[name.substr(0, slash)][name.substr(slash + 1)] =
-                run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-12s %12s %12s %12s %14s %16s\n", "file", "reader us", "fread us",
-                    "stb_image us", "reader/fread", "stb_image/reader");
-        for (const TextureFile &texture : textureFiles) {
-            const double reader = medianTimes[READER][texture.name];
-            const double floor = medianTimes[FLOOR][texture.name];
-            const double stbImage = medianTimes[STB_IMAGE][texture.name];
-            if (reader == 0 || floor == 0 || stbImage == 0)
-                continue;
-            std::printf("%-12s %12.1f %12.1f %12.1f %14.2f %16.2f\n", texture.name.c_str(),
-                        reader / 1e3, floor / 1e3, stbImage / 1e3, reader / floor,
-                        stbImage / reader);
-        }
-        std::printf("targets at 2048x2048: reader/fread at most 1.50, stb_image/reader at least "
-                    "3.00\n");
-    }
+struct Loader {
+    const char *name;
+    void *(*load)(const TextureFile &);
 };
 
-} // namespace
+const Loader LOADERS[] = {{"LoadTargaImage", LoadWithReader}, {"fread_swap", ReadAndSwap},
+                          {"stbi_load", LoadWithStbImage}};
+const int LOADER_COUNT = sizeof LOADERS / sizeof LOADERS[0];
 
-int main(int argc, char **argv)
+// Nanoseconds for one load, or a negative number when it failed.
+double TimeLoad(const Loader &loader, const TextureFile &texture)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "texture_bench.XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) {
-        std::perror("texture_loading_bench: mkdtemp");
-        return 1;
-    }
-    for (TextureFile &texture : textureFiles) {
-        texture.path = folder + "/" + texture.name + ".tga";
-        if (!WriteTextureFile(&texture)) {
-            std::perror(texture.path.c_str());
-            std::filesystem::remove_all(folder);
-            return 1;
+    const auto start = std::chrono::steady_clock::now();
+    void *pixels = loader.load(texture);
+    const auto end = std::chrono::steady_clock::now();
+    if (pixels == nullptr)
+        return -1;
+    std::free(pixels);
+    return std::chrono::duration<double, std::nano>(end - start).count();
+}
+
+}  // namespace
+
+int main()
+{
+    int status = 0;
+    for (const TextureFile &texture : TEXTURES) {
+        if (!WriteTextureFile(texture)) {
+            std::perror(PathOf(texture).c_str());
+            status = 1;
         }
     }
-
-    // Repetitions in random order, so that a slow spell of a shared machine spreads over all
-    // loaders instead of falling on one; any of these can be overridden on the command line.
-    std::vector<char *> arguments = {argv[0]};
-    std::string repetitions = "--benchmark_repetitions=9";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    arguments.push_back(repetitions.data());
-    arguments.push_back(interleaving.data());
-    arguments.push_back(aggregates.data());
-    arguments.insert(arguments.end(), argv + 1, argv + argc);
-    int argumentCount = static_cast<int>(arguments.size());
-    benchmark::Initialize(&argumentCount, arguments.data());
-
-    for (const TextureFile &texture : textureFiles) {
-        benchmark::RegisterBenchmark((std::string(READER) + "/" + texture.name).c_str(),
-                                     LoadWithReader, &texture)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((std::string(FLOOR) + "/" + texture.name).c_str(),
-                                     ReadWithFread, &texture)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((std::string(STB_IMAGE) + "/" + texture.name).c_str(),
-                                     LoadWithStbImage, &texture)
-            ->Unit(benchmark::kMicrosecond);
+    std::minstd_rand shuffler;
+    for (const TextureFile &texture : TEXTURES) {
+        std::vector<double> times[LOADER_COUNT];
+        int order[LOADER_COUNT];
+        for (int which = 0; which < LOADER_COUNT; ++which)
+            order[which] = which;
+        // Round -1 is not counted: it brings the file into the cache.
+        for (int round = -1; round < ROUNDS && status == 0; ++round) {
+            std::shuffle(order, order + LOADER_COUNT, shuffler);
+            for (int which : order) {
+                const double time = TimeLoad(LOADERS[which], texture);
+                if (time < 0) {
+                    std::fprintf(stderr, "%s failed on %s\n", LOADERS[which].name, PathOf(texture).c_str());
+                    status = 1;
+                } else if (round >= 0) {
+                    times[which].push_back(time);
+                }
+            }
+        }
+        for (int which = 0; which < LOADER_COUNT && status == 0; ++which) {
+            std::vector<double> &sample = times[which];
+            std::sort(sample.begin(), sample.end());
+            std::printf("%s/%s %.0f %.0f %.0f %d\n", LOADERS[which].name, texture.name,
+                        sample[sample.size() / 2], sample.front(), sample.back(), ROUNDS);
+        }
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::filesystem::remove_all(folder);
-    return 0;
+    for (const TextureFile &texture : TEXTURES)
+        std::remove(PathOf(texture).c_str());
+    return status;
 }

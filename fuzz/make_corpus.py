@@ -29,7 +29,7 @@ FILES = {
     + pattern(6) + pattern(6),
     "empty_24_0x4.tga": header(2, 0, 4, 24),
     "larger_24_16x16.tga": header(2, 16, 16, 24) + pattern(16 * 16 * 3),
-    # Just over one of the reader's 96 KiB chunks, so that inputs this long get fuzzed too.
+    # About 100 KB of pixels, so that inputs this long get fuzzed too.
     "two_chunks_24_182x182.tga": header(2, 182, 182, 24) + pattern(182 * 182 * 3),
     "footer_24_4x4.tga": header(2, 4, 4, 24) + pattern(48) + struct.pack("<II", 0, 0)
     + b"TRUEVISION-XFILE.\0",

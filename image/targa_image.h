@@ -23,5 +23,5 @@ struct TargaImage {
 // Returns 0 for anything else: a file that cannot be opened (nothing written), a refused type
 // (only imageType written), or a refused, truncated or inconsistent header or pixel data (the
 // header fields read so far written). pixels is never written on failure and nothing stays
-// allocated. The reader swaps pixels in a buffer of its own: one call at a time.
+// allocated.
 int LoadTargaImage(const char *fileName, TargaImage *image);

@@ -1,7 +1,9 @@
 #!/bin/sh
-# Builds the bench preset and runs every benchmark on a private Xvfb with Mesa's llvmpipe: texture
+# Builds the bench preset, and the windows-x86 preset's program with its benchmarks in its
+# windows folder, and runs every benchmark on a private Xvfb with Mesa's llvmpipe: texture
 # loading, the frame loop, start-up and memory of the program against the bare SDL2 peer, and the
-# idle pass. Prints one table of every figure with its target and whether it is met, and writes it
+# idle pass; then, under Wine in a private prefix (its wine folder), texture loading and the frame
+# loop and start-up of velta.exe against a bare Win32 peer. Prints one table of every figure with its target and whether it is met, and writes it
 # to bench/results/latest.csv. Missed targets are reported, not failed: the status says only
 # whether everything ran. Options go to bench/frame/bench_table.py (--help lists them).
 # Usage: bench.sh [BUILD_DIR] [OPTION...]   (BUILD_DIR defaults to build/bench)
@@ -14,6 +16,8 @@ case "${1:-}" in
 esac
 cmake --preset bench -B "$build"
 cmake --build "$build" -j "$(nproc)"
+cmake --preset windows-x86 -B "$build/windows" -DVELTA_BENCH=ON
+cmake --build "$build/windows" -j "$(nproc)"
 
 scratch=$(mktemp -d)
 scripts/private-xserver.sh 1600x1200 >"$scratch/display" &

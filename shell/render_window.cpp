@@ -9,10 +9,6 @@ HGLRC renderContext = NULL;
 
 const char WINDOW_CLASS_NAME[] = "OpenGL";
 
-namespace {
-
-const DWORD WINDOW_EX_STYLE = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
-
 const PIXELFORMATDESCRIPTOR pixelFormatRequest = {
     sizeof(PIXELFORMATDESCRIPTOR),                                // nSize
     1,                                                            // nVersion
@@ -29,6 +25,10 @@ const PIXELFORMATDESCRIPTOR pixelFormatRequest = {
     0,                                                            // bReserved
     0, 0, 0                                                       // layer, visible and damage masks
 };
+
+namespace {
+
+const DWORD WINDOW_EX_STYLE = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
 
 void ReportShutdownError(const char *text)
 {

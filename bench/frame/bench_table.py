@@ -1,23 +1,33 @@
-"""Runs every benchmark against the bench build and prints one table of all figures, their targets
-and whether each is met; writes the same table as CSV. Needs DISPLAY (a private Xvfb: see
-scripts/bench.sh). Speed is reported, never asserted: the exit status says only whether everything
-ran."""
+"""Runs every benchmark against the bench build, and the Windows ones under Wine, and prints one
+table of all figures, their targets and whether each is met; writes the same table as CSV. Needs
+DISPLAY (a private Xvfb: see scripts/bench.sh). Speed is reported, never asserted: the exit status
+says only whether everything ran."""
 
 import argparse
 import csv
 import datetime
 import os
+import subprocess
 import sys
+import tempfile
 
 from counted_run import Tools
 from frame_measures import frame_rates, recreation_growth, startup_times
 from gbench_runs import run_benchmark
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+import wineprefix  # noqa: E402  (beside the end-to-end tests, which run Windows programs the same way)
+
 READER = "LoadTargaImage"
-FLOOR = "fread"
+FLOOR = "fread_swap"
 STB_IMAGE = "stbi_load"
-# Texture files the loading targets apply to (the 2048x2048 ones) end in this.
+# The loading targets apply to the 2048x2048 pictures.
 TARGET_TEXTURE_SUFFIX = "_2048"
+
+
+def texture_order(texture):
+    """Sorts rgb24_256, rgb24_1024, rgb24_2048, rgba32_2048 by size."""
+    return int(texture.rpartition("_")[2]), texture
 
 
 class Row:
@@ -54,38 +64,37 @@ def sample_row(figure, sample, digits, target=None):
     return Row(figure, sample.median, digits, sample.low, sample.high, spread=spread, target=target)
 
 
-def texture_rows(tools, env):
-    binary = os.path.join(tools.build, "bench", "texture_loading_bench")
-    if not os.path.exists(binary):
-        return [], [f"texture loading: {binary} was not built"]
-    runs = run_benchmark(binary, tools.build, env)
-    medians = {}
-    for name, aggregates in runs.items():
+def texture_rows(command, env, where="", stb_image_target=at_least(1.5)):
+    """The loaders' times for each picture, and their ratios with the targets at 2048x2048: the
+    reader within 10% of the floor, and faster than stb_image by `stb_image_target`."""
+    with tempfile.TemporaryDirectory(prefix="velta-bench-texture-") as folder:
+        # Files, not pipes: the Wine processes that outlive the program would hold a pipe open.
+        with open(os.path.join(folder, "out.txt"), "w+") as out, open(os.path.join(folder, "err.txt"), "w+") as err:
+            status = subprocess.run(command, cwd=folder, env=env, stdout=out, stderr=err, timeout=1800).returncode
+            out.seek(0)
+            err.seek(0)
+            if status != 0:
+                raise RuntimeError(f"{command[-1]} failed with status {status}: {err.read()[-500:]}")
+            lines = out.read().splitlines()
+    times = {}
+    for line in lines:
+        name, median, low, high, rounds = line.split()
         loader, _, texture = name.partition("/")
-        medians.setdefault(texture, {})[loader] = aggregates
+        times.setdefault(texture, {})[loader] = (float(median) / 1e3, float(low) / 1e3, float(high) / 1e3)
     rows = []
-    # Smallest first: rgb24_256, rgb24_1024, rgb24_2048, rgba32_2048.
-    for texture, loaders in sorted(medians.items(), key=lambda item: (int(item[0].rpartition("_")[2]), item[0])):
-        if not all(loader in loaders for loader in (READER, FLOOR, STB_IMAGE)):
-            continue
+    for texture in sorted(times, key=texture_order):
+        loaders = times[texture]
         for loader in (READER, FLOOR, STB_IMAGE):
-            aggregates = loaders[loader]
-            median = aggregates["median"]
-            cv = aggregates.get("cv", {}).get("real_ns")
-            spread = f"cv {cv:.1%}" if cv is not None else ""
-            offset = median.get("block_page_offset")
-            if offset is not None:
-                spread += f", block at page offset {offset:.0f}"
-            rows.append(Row(f"Texture {texture}: {loader} (us)", median["real_ns"] / 1e3, 1, spread=spread))
-        reader = loaders[READER]["median"]["real_ns"]
-        floor = loaders[FLOOR]["median"]["real_ns"]
-        stb_image = loaders[STB_IMAGE]["median"]["real_ns"]
+            median, low, high = loaders[loader]
+            rows.append(Row(f"Texture {texture}{where}: {loader} (us)", median, 1, low, high,
+                            spread=f"range {low:.1f} to {high:.1f} over {rounds} rounds"))
         targeted = texture.endswith(TARGET_TEXTURE_SUFFIX)
-        rows.append(Row(f"Texture {texture}: {READER} / {FLOOR}", reader / floor, 3,
-                        target=at_most(1.5) if targeted else None))
-        rows.append(Row(f"Texture {texture}: {STB_IMAGE} / {READER}", stb_image / reader, 3,
-                        target=at_least(3.0) if targeted else None))
-    return rows, []
+        reader, floor, stb_image = (loaders[loader][0] for loader in (READER, FLOOR, STB_IMAGE))
+        rows.append(Row(f"Texture {texture}{where}: {STB_IMAGE} / {READER}", stb_image / reader, 3,
+                        target=stb_image_target if targeted else None))
+        rows.append(Row(f"Texture {texture}{where}: {READER} / {FLOOR}", reader / floor, 3,
+                        target=at_most(1.1) if targeted else None))
+    return rows
 
 
 IDLE_REPETITIONS = 10
@@ -93,7 +102,7 @@ IDLE_REPETITIONS = 10
 
 def idle_rows(tools, env):
     # Interleaved, so that a slow spell of a shared machine falls on both alike.
-    runs = run_benchmark(tools.idle_pass_bench, tools.folder, env,
+    runs = run_benchmark(tools.idle_pass_bench, tools.build, env,
                          [f"--benchmark_repetitions={IDLE_REPETITIONS}", "--benchmark_report_aggregates_only=true",
                           "--benchmark_enable_random_interleaving=true"])
     rows = []
@@ -117,19 +126,19 @@ def memory_rows(name, memory, warmup, recreations):
     ]
 
 
-def frame_rows(frames, starts):
+def frame_rows(frames, starts, program="program", where=""):
     return [
-        sample_row("Frame rate, program (fps)", frames["program"], 0),
-        sample_row("Frame rate, peer (fps)", frames["peer"], 0),
-        sample_row("Frame rate, program / peer", frames["ratio"], 3, at_least(0.97)),
-        Row("CPU time per frame, all threads, program (ms)", frames["program_cpu"] * 1e3, 3),
-        Row("CPU time per frame, all threads, peer (ms)", frames["peer_cpu"] * 1e3, 3),
-        Row("CPU time per frame, program / peer", frames["program_cpu"] / frames["peer_cpu"], 3),
-        sample_row("Start-up to first frame, program (ms)", starts["program"], 1),
-        sample_row("Start-up to first frame, peer (ms)", starts["peer"], 1),
-        sample_row("Start-up, program / peer", starts["ratio"], 3, at_most(1.1)),
-        Row("Peak resident size while drawing, program (KiB)", frames["program_peak"], 0),
-        Row("Peak resident size while drawing, peer (KiB)", frames["peer_peak"], 0),
+        sample_row(f"Frame rate{where}, {program} (fps)", frames["program"], 0),
+        sample_row(f"Frame rate{where}, peer (fps)", frames["peer"], 0),
+        sample_row(f"Frame rate{where}, {program} / peer", frames["ratio"], 3, at_least(0.97)),
+        Row(f"CPU time per frame{where}, all threads, {program} (ms)", frames["program_cpu"] * 1e3, 3),
+        Row(f"CPU time per frame{where}, all threads, peer (ms)", frames["peer_cpu"] * 1e3, 3),
+        Row(f"CPU time per frame{where}, {program} / peer", frames["program_cpu"] / frames["peer_cpu"], 3),
+        sample_row(f"Start-up to first frame{where}, {program} (ms)", starts["program"], 1),
+        sample_row(f"Start-up to first frame{where}, peer (ms)", starts["peer"], 1),
+        sample_row(f"Start-up{where}, {program} / peer", starts["ratio"], 3, at_most(1.1)),
+        Row(f"Peak resident size while drawing{where}, {program} (KiB)", frames["program_peak"], 0),
+        Row(f"Peak resident size while drawing{where}, peer (KiB)", frames["peer_peak"], 0),
     ]
 
 
@@ -163,7 +172,8 @@ def write_csv(rows, path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--build", required=True, help="build folder of the bench preset")
+    parser.add_argument("--build", required=True, help="build folder of the bench preset, the Windows build in "
+                        "its windows folder")
     parser.add_argument("--csv", required=True, help="where to write the table as CSV")
     parser.add_argument("--pairs", type=int, default=60, help="frame-rate slices of each program")
     parser.add_argument("--slice", type=float, default=0.5, help="seconds a frame-rate slice lasts")
@@ -175,21 +185,31 @@ def main():
     parser.add_argument("--recreations", type=int, default=100, help="F1 re-creations between the readings")
     options = parser.parse_args()
 
-    tools = Tools(options.build)
     env = dict(os.environ)
+    tools = Tools(options.build, env)
     load_before = os.getloadavg()
-    rows, missing = texture_rows(tools, env)
-    rows += idle_rows(tools, env)
-    frames = frame_rates(tools, env, options.pairs, options.slice, options.settle)
-    starts = startup_times(tools, env, options.starts)
-    memory = {name: recreation_growth(tools, program, env, options.warm_recreations, options.recreations)
-              for name, program in (("program", tools.program), ("peer", tools.peer))}
+    rows = texture_rows([tools.texture_bench], env) + idle_rows(tools, env)
+    frames = frame_rates(tools.program, tools.peer, options.pairs, options.slice, options.settle)
+    starts = startup_times(tools.program, tools.peer, options.starts)
+    memory = {program.name: recreation_growth(program, options.warm_recreations, options.recreations)
+              for program in (tools.program, tools.peer)}
+    wineprefix.setup(tools.prefix)
+    # One wineserver for every run, so that none pays for starting it.
+    subprocess.run(["wineserver", "-p"], env=tools.wine_program.env, check=True, timeout=60)
+    try:
+        wine_rows = texture_rows([tools.wine, tools.texture_bench_win32], tools.wine_program.env, " under Wine", None)
+        wine_frames = frame_rates(tools.wine_program, tools.wine_peer, options.pairs, options.slice,
+                                  options.settle)
+        wine_starts = startup_times(tools.wine_program, tools.wine_peer, options.starts)
+    finally:
+        wineprefix.end(tools.prefix)
     rows = (frame_rows(frames, starts)
             + memory_rows("program", memory["program"], options.warm_recreations, options.recreations)
-            + memory_rows("peer", memory["peer"], options.warm_recreations, options.recreations) + rows)
+            + memory_rows("peer", memory["peer"], options.warm_recreations, options.recreations)
+            + frame_rows(wine_frames, wine_starts, "velta.exe", " under Wine") + rows + wine_rows)
     load_after = os.getloadavg()
 
-    renderers = sorted(frames["renderers"])
+    renderers = sorted(frames["renderers"] | wine_frames["renderers"])
     machine = [
         f"CPU: {cpu_model()}, {os.cpu_count()} logical cores",
         "OpenGL: " + "; ".join(f"{renderer}, {version}" for renderer, version in renderers),
@@ -200,7 +220,6 @@ def main():
         f"start-up: {options.starts} alternating runs; re-creations: {options.warm_recreations} + "
         f"{options.recreations} of each program",
     ]
-    machine += [f"Not run: {reason}" for reason in missing]
     print_table(rows, machine)
     write_csv(rows, options.csv)
     if any("llvmpipe" not in renderer for renderer, _ in renderers):

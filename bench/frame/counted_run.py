@@ -1,24 +1,40 @@
-"""Runs the program or the peer with the swap counter preloaded, and reads what it reports."""
+"""Runs a program with the swap counter preloaded, and reads what it reports."""
 
+import collections
 import os
+import shutil
 import signal
 import subprocess
 import tempfile
 import time
 
+# What a benchmark starts: its command, the folder it runs in (holding qor.tga), the swap counter
+# that fits it and its environment.
+Program = collections.namedtuple("Program", "name command folder counter env")
+
 
 class Tools:
-    """Where the build put the program, the peer and the benchmark helpers."""
+    """Where the bench build put the programs, the peers and the benchmark helpers; the Windows
+    build is in its `windows` folder, the Wine prefix its programs run in in `wine`."""
 
-    def __init__(self, build):
+    def __init__(self, build, env):
         self.build = os.path.abspath(build)
-        self.folder = self.build  # holds qor.tga
-        self.program = os.path.join(self.build, "velta")
         frame = os.path.join(self.build, "bench", "frame")
-        self.peer = os.path.join(frame, "peer_cube")
-        self.counter = os.path.join(frame, "libswap_counter.so")
-        self.timed_exec = os.path.join(frame, "timed_exec")
         self.idle_pass_bench = os.path.join(frame, "idle_pass_bench")
+        self.texture_bench = os.path.join(self.build, "bench", "texture_loading_bench")
+        self.windows = os.path.join(self.build, "windows")
+        self.texture_bench_win32 = os.path.join(self.windows, "texture_loading_bench.exe")
+        self.prefix = os.path.join(self.build, "wine")
+        counter = os.path.join(frame, "libswap_counter.so")
+        self.program = Program("program", [os.path.join(self.build, "velta")], self.build, counter, env)
+        self.peer = Program("peer", [os.path.join(frame, "peer_cube")], self.build, counter, env)
+        wine_env = dict(env, WINEPREFIX=self.prefix, WINEARCH="win32", WINEDEBUG="-all")
+        wine_counter = os.path.join(frame, "libswap_counter_i386.so")
+        self.wine = shutil.which("wine") or "wine"
+        self.wine_program = Program("velta.exe", [self.wine, os.path.join(self.windows, "velta.exe")], self.windows,
+                                    wine_counter, wine_env)
+        self.wine_peer = Program("peer", [self.wine, os.path.join(self.windows, "peer_cube_win32.exe")], self.windows,
+                                 wine_counter, wine_env)
 
 
 class Report:
@@ -28,9 +44,8 @@ class Report:
         self.exec_ns = None
         self.renderer = ""
         self.version = ""
-        self.windows = []  # (window id, swaps, ns, heap bytes) at the first swap into each window
+        self.windows = []  # (drawable, swaps, ns, heap bytes) at the first swap into each window
         self.swaps = []    # (swaps, ns) every period
-        self.exit = None   # (swaps, ns)
         for line in text.splitlines():
             word, _, rest = line.partition(" ")
             fields = rest.split()
@@ -44,25 +59,25 @@ class Report:
                 self.windows.append(tuple(int(field) for field in fields))
             elif word == "swaps" and len(fields) == 2:
                 self.swaps.append((int(fields[0]), int(fields[1])))
-            elif word == "exit" and len(fields) == 2:
-                self.exit = (int(fields[0]), int(fields[1]))
 
     def first_swap_ns(self):
         return self.windows[0][2] if self.windows else None
 
 
 class CountedRun:
-    """One run of a program in the texture's folder, its swaps counted, ended by stop()."""
+    """One run of a program, its swaps counted, ended by stop()."""
 
-    def __init__(self, tools, program, env, period_ms=0):
+    def __init__(self, program, period_ms=0):
         self.folder = tempfile.mkdtemp(prefix="velta-bench-")
         self.report_path = os.path.join(self.folder, "swaps.txt")
         self.log_path = os.path.join(self.folder, "stderr.txt")
-        self.program = program
-        run_env = dict(env, LD_PRELOAD=tools.counter, SWAP_COUNTER_FILE=self.report_path,
+        self.name = program.name
+        run_env = dict(program.env, LD_PRELOAD=program.counter, SWAP_COUNTER_FILE=self.report_path,
                        SWAP_COUNTER_PERIOD_MS=str(period_ms))
         with open(self.log_path, "wb") as log:
-            self.process = subprocess.Popen([tools.timed_exec, program], cwd=tools.folder, env=run_env,
+            # CLOCK_MONOTONIC, as the counter reads it: start-up counts from here.
+            run_env["SWAP_COUNTER_EXEC_NS"] = str(time.monotonic_ns())
+            self.process = subprocess.Popen(program.command, cwd=program.folder, env=run_env,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log)
 
     def __enter__(self):
@@ -90,11 +105,9 @@ class CountedRun:
             if ready(report):
                 return report
             if self.process.poll() is not None:
-                raise RuntimeError(f"{os.path.basename(self.program)} ended with status "
-                                   f"{self.process.returncode}: {self.stderr()}")
+                raise RuntimeError(f"{self.name} ended with status {self.process.returncode}: {self.stderr()}")
             if time.monotonic() > deadline:
-                raise TimeoutError(f"{os.path.basename(self.program)} did not get there within "
-                                   f"{timeout} s: {self.stderr()}")
+                raise TimeoutError(f"{self.name} did not get there within {timeout} s: {self.stderr()}")
             time.sleep(0.005)
 
     def status_kib(self, field):
@@ -103,7 +116,7 @@ class CountedRun:
             for line in file:
                 if line.startswith(field + ":"):
                     return int(line.split()[1])
-        raise RuntimeError(f"no {field} in the status of {self.program}")
+        raise RuntimeError(f"no {field} in the status of {self.name}")
 
     def cpu_seconds(self):
         """User and system time of all the process's threads so far."""
@@ -118,7 +131,7 @@ class CountedRun:
         deadline = time.monotonic() + 5
         while self.state() != "T":
             if time.monotonic() > deadline:
-                raise RuntimeError(f"{os.path.basename(self.program)} did not stop")
+                raise RuntimeError(f"{self.name} did not stop")
             time.sleep(0.001)
 
     def state(self):
@@ -130,7 +143,9 @@ class CountedRun:
 
     def stderr(self):
         with open(self.log_path, errors="replace") as file:
-            return file.read().strip()[-500:]
+            # The 64-bit helpers Wine starts refuse the 32-bit counter, and say so: not news.
+            lines = [line for line in file if "wrong ELF class" not in line]
+        return "".join(lines).strip()[-500:]
 
     def stop(self):
         if self.process.poll() is None:
@@ -141,7 +156,4 @@ class CountedRun:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-        for name in (self.report_path, self.log_path):
-            if os.path.exists(name):
-                os.remove(name)
-        os.rmdir(self.folder)
+        shutil.rmtree(self.folder, ignore_errors=True)

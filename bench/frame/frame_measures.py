@@ -15,9 +15,6 @@ RECREATION_PRESSES = 3
 KEY_HOLD = 0.05
 # Time for a new window's first frames before its memory is read.
 RECREATION_SETTLE = 0.1
-# Where the peer's window goes while both run, clear of the program's at the top-left corner: an
-# obscured window would be cheaper to present.
-PEER_WINDOW_X = 700
 
 
 class Sample:
@@ -42,15 +39,6 @@ def slice_rate(report, begin_ns, end_ns):
     return (lines[-1][0] - lines[0][0]) / ((lines[-1][1] - lines[0][1]) / 1e9)
 
 
-def move_peer_window(env):
-    found = subprocess.run(["xdotool", "search", "--name", "^VELTA peer$"], env=env, capture_output=True,
-                           text=True, timeout=30).stdout.split()
-    if len(found) != 1:
-        raise RuntimeError(f"expected one peer window, found {len(found)}")
-    subprocess.run(["xdotool", "windowmove", "--sync", found[0], str(PEER_WINDOW_X), "0"], env=env, check=True,
-                   timeout=30)
-
-
 def cpu_and_swaps(runs):
     """CPU seconds and swaps so far of each run, read with all of them stopped; the swaps are
     those of the last report, at most one report period before the stop."""
@@ -59,21 +47,20 @@ def cpu_and_swaps(runs):
     return {run: (run.cpu_seconds(), run.report().swaps[-1][0]) for run in runs}
 
 
-def frame_rates(tools, env, pairs, slice_seconds, settle_seconds):
+def frame_rates(program, peer, pairs, slice_seconds, settle_seconds):
     """The program's and the peer's frame rates in alternating slices of one run of each.
 
-    Both run side by side on the X server, but only one at a time: the other is stopped. The load
+    Both run side by side on the X server, the peer's window clear of the program's (an obscured
+    window would be cheaper to present), but only one at a time: the other is stopped. The load
     of a shared machine changes over seconds, so slices a fraction of a second long, each pair's
     order swapped, see nearly the same machine. Each slice counts from `settle_seconds` after its
     start. Returns the rates, the ratio of each pair, the CPU time per frame over all measured
     slices (read while each program is stopped, so it is exact at the boundaries), the peak
     resident sizes, and the renderer and version strings each program reported."""
-    with CountedRun(tools, tools.program, env, REPORT_PERIOD_MS) as program, \
-            CountedRun(tools, tools.peer, env, REPORT_PERIOD_MS) as peer:
+    with CountedRun(program, REPORT_PERIOD_MS) as program, CountedRun(peer, REPORT_PERIOD_MS) as peer:
         runs = (program, peer)
         for run in runs:
             run.wait_until(lambda report: report.windows, FIRST_FRAME_TIMEOUT)
-        move_peer_window(env)
         slices = {program: [], peer: []}
         peer.pause()
         # The first pair only warms up: the program ran alone while the peer started.
@@ -105,23 +92,21 @@ def frame_rates(tools, env, pairs, slice_seconds, settle_seconds):
     }
 
 
-def startup_time(tools, program, env):
-    """Milliseconds from just before exec to the return of the first buffer swap."""
-    with CountedRun(tools, program, env) as run:
+def startup_time(program):
+    """Milliseconds from just before the start to the return of the first buffer swap."""
+    with CountedRun(program) as run:
         report = run.wait_until(lambda report: report.windows and report.exec_ns, FIRST_FRAME_TIMEOUT)
         return (report.first_swap_ns() - report.exec_ns) / 1e6
 
 
-def startup_times(tools, env, runs):
+def startup_times(program, peer, runs):
     """Alternating starts of the program and the peer; the ratio is taken of each pair."""
-    times = {tools.program: [], tools.peer: []}
-    ratios = []
+    times = ([], [])
     for number in range(runs):
-        pair = (tools.program, tools.peer) if number % 2 == 0 else (tools.peer, tools.program)
-        for program in pair:
-            times[program].append(startup_time(tools, program, env))
-        ratios.append(times[tools.program][-1] / times[tools.peer][-1])
-    return {"program": Sample(times[tools.program]), "peer": Sample(times[tools.peer]), "ratio": Sample(ratios)}
+        for which in (0, 1) if number % 2 == 0 else (1, 0):
+            times[which].append(startup_time((program, peer)[which]))
+    ratios = [program_time / peer_time for program_time, peer_time in zip(*times)]
+    return {"program": Sample(times[0]), "peer": Sample(times[1]), "ratio": Sample(ratios)}
 
 
 def recreate_window(run, env):
@@ -144,26 +129,22 @@ def recreate_window(run, env):
     raise RuntimeError(f"{RECREATION_PRESSES} presses of F1 made no new window")
 
 
-def recreation_growth(tools, program, env, warmup, count):
+def recreation_growth(program, warmup, count):
     """Resident size at the first window, after `warmup` F1 re-creations and after `count` more, in
-    KiB, with the peak, the least-squares slope per re-creation over the samples taken after each
-    one, and the growth of the heap in use between the same two windows' first frames."""
-    with CountedRun(tools, program, env) as run:
+    KiB, with the peak and the growth of the heap in use between the same two windows' first
+    frames."""
+    with CountedRun(program) as run:
         run.wait_until(lambda report: report.windows, FIRST_FRAME_TIMEOUT)
         time.sleep(RECREATION_SETTLE)
         start = run.status_kib("VmRSS")
         for _ in range(warmup):
-            recreate_window(run, env)
+            recreate_window(run, program.env)
         before = run.status_kib("VmRSS")
         heap_before = run.report().windows[-1][3]
-        samples = []
         for _ in range(count):
-            recreate_window(run, env)
-            samples.append(run.status_kib("VmRSS"))
+            recreate_window(run, program.env)
         after = run.status_kib("VmRSS")
         peak = run.status_kib("VmHWM")
-        windows = run.report().windows
-    heap_growth = (windows[-1][3] - heap_before) / 1024
+        heap_growth = (run.report().windows[-1][3] - heap_before) / 1024
     return {"start": start, "before": before, "after": after, "growth": after - before, "peak": peak,
-            "slope": statistics.linear_regression(range(count), samples).slope, "heap_growth": heap_growth,
-            "windows": len(windows)}
+            "heap_growth": heap_growth}

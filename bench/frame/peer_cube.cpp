@@ -1,5 +1,6 @@
 // The peer of the frame-loop and start-up benchmarks: the program's cube on a bare SDL2 window,
-// as a programmer would write it without the Win32 stand-in. It draws with the scene library
+// as a programmer would write it without the Win32 stand-in, whose pixel-format table it takes
+// all the same so that the format cannot drift. It draws with the scene library
 // itself, so that only the window layer differs from the program: the same window, pixel format
 // and swap interval that the stand-in realises for the program, the same calls in the same
 // order, and an unpaced loop that polls SDL's events and draws a frame on every pass. F1 makes
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 
+#include "platform/src/pixel_format.h"
 #include "scene/scene.h"
 
 namespace {
@@ -16,18 +18,8 @@ namespace {
 const char WINDOW_TITLE[] = "VELTA peer";
 const int CLIENT_WIDTH = 640;
 const int CLIENT_HEIGHT = 480;
-
-// What the stand-in asks of SDL for the program's double-buffered 32-bit RGBA format with depth.
-void SetPixelFormatAttributes()
-{
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-}
+// Right of the program's window, so that neither covers the other while both run.
+const int WINDOW_X = 700;
 
 SDL_Window *window = NULL;
 SDL_GLContext context = NULL;
@@ -41,8 +33,9 @@ int Fail(const char *what)
 // The window, its context and the scene, in the order the program's window creation takes.
 int OpenWindow()
 {
+    // The stand-in's own table: the format the program's request gets.
     SetPixelFormatAttributes();
-    window = SDL_CreateWindow(WINDOW_TITLE, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT,
+    window = SDL_CreateWindow(WINDOW_TITLE, WINDOW_X, 0, CLIENT_WIDTH, CLIENT_HEIGHT,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window)
         return Fail("window");

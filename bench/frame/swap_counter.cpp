@@ -1,14 +1,16 @@
 // Counts the frames a program presents, for the frame-rate, start-up and memory benchmarks.
-// Preloaded (LD_PRELOAD) into the program or into the peer, it stands in front of SDL's
-// SDL_GL_SwapWindow, which both present every frame with, so that either is measured the same
-// way and neither is changed. It appends lines to the file named by SWAP_COUNTER_FILE:
-//   exec NS                  the launcher's clock just before exec, from SWAP_COUNTER_EXEC_NS
+// Preloaded (LD_PRELOAD) into the program or its peer, on Linux or under Wine alike, it stands in
+// front of glXSwapBuffers, which SDL2 and Wine both present every frame with, so that either is
+// measured the same way and neither is changed. Both load libGL themselves and look the swap up
+// by name, through dlsym or through glXGetProcAddressARB (which they find with dlsym): so the
+// counter answers those look-ups. It appends lines to the file named by SWAP_COUNTER_FILE:
+//   exec NS                  the launcher's clock just before it started the program, from
+//                            SWAP_COUNTER_EXEC_NS
 //   renderer TEXT            the OpenGL renderer string, at the first swap
 //   version TEXT             the OpenGL version string, at the first swap
-//   window ID SWAPS NS HEAP  the first swap into each SDL window (a new one after every
+//   window ID SWAPS NS HEAP  the first swap into each drawable (a new one after every
 //                            re-creation), with the bytes the C library's heap has handed out
 //   swaps SWAPS NS           the first swap after every SWAP_COUNTER_PERIOD_MS milliseconds
-//   exit SWAPS NS            at a normal exit
 // SWAPS counts the swaps so far, this one included. NS is CLOCK_MONOTONIC in nanoseconds, read
 // when the real swap has returned, i.e. when the frame has been handed to the X server.
 #include <dlfcn.h>
@@ -21,13 +23,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-struct SDL_Window;
+#include <cstring>
 
 namespace {
 
-using SwapWindowFunction = void (*)(SDL_Window *);
-using GetWindowIdFunction = uint32_t (*)(SDL_Window *);
+using SwapBuffersFunction = void (*)(void *, unsigned long);
+using GetProcAddressFunction = void *(*)(const unsigned char *);
+using DlsymFunction = void *(*)(void *, const char *);
 using GetStringFunction = const unsigned char *(*)(unsigned);
 
 const unsigned GL_RENDERER_NAME = 0x1F01;
@@ -38,7 +40,9 @@ int reportFile = -1;
 int64_t reportPeriod = 0;
 int64_t nextReport = 0;
 uint64_t swapCount = 0;
-uint32_t lastWindowId = 0;
+unsigned long lastDrawable = 0;
+SwapBuffersFunction realSwapBuffers = nullptr;
+GetProcAddressFunction realGetProcAddress = nullptr;
 
 int64_t MonotonicNow()
 {
@@ -69,13 +73,62 @@ __attribute__((format(printf, 1, 2))) void WriteLine(const char *format, ...)
 // The strings tell which OpenGL the frames were drawn with; the context is current here.
 void WriteRenderer()
 {
-    auto getString = reinterpret_cast<GetStringFunction>(dlsym(RTLD_DEFAULT, "glGetString"));
+    auto getString = reinterpret_cast<GetStringFunction>(
+        realGetProcAddress ? realGetProcAddress(reinterpret_cast<const unsigned char *>("glGetString"))
+                           : dlsym(RTLD_DEFAULT, "glGetString"));
     if (!getString)
         return;
     const unsigned char *renderer = getString(GL_RENDERER_NAME);
     const unsigned char *version = getString(GL_VERSION_NAME);
     WriteLine("renderer %s", renderer ? reinterpret_cast<const char *>(renderer) : "?");
     WriteLine("version %s", version ? reinterpret_cast<const char *>(version) : "?");
+}
+
+void CountedSwapBuffers(void *display, unsigned long drawable)
+{
+    realSwapBuffers(display, drawable);
+    int64_t now = MonotonicNow();
+    ++swapCount;
+    if (swapCount == 1) {
+        WriteRenderer();
+        nextReport = now;
+    }
+    if (drawable != lastDrawable) {
+        lastDrawable = drawable;
+        // Heap in use rather than resident size: it tells a leak from pages kept for reuse.
+        struct mallinfo2 heap = mallinfo2();
+        WriteLine("window %lu %llu %lld %zu", drawable, static_cast<unsigned long long>(swapCount),
+                  static_cast<long long>(now), heap.uordblks + heap.hblkhd);
+    }
+    if (reportPeriod > 0 && now >= nextReport) {
+        WriteLine("swaps %llu %lld", static_cast<unsigned long long>(swapCount), static_cast<long long>(now));
+        nextReport += reportPeriod;
+        if (nextReport <= now)
+            nextReport = now + reportPeriod;
+    }
+}
+
+void *Answer(const char *name, void *found);
+
+void *CountingGetProcAddress(const unsigned char *name)
+{
+    return Answer(reinterpret_cast<const char *>(name), realGetProcAddress(name));
+}
+
+// What a look-up by name returns: the counting functions in place of the real ones, which are kept.
+void *Answer(const char *name, void *found)
+{
+    if (found == nullptr)
+        return nullptr;
+    if (std::strcmp(name, "glXSwapBuffers") == 0) {
+        realSwapBuffers = reinterpret_cast<SwapBuffersFunction>(found);
+        return reinterpret_cast<void *>(CountedSwapBuffers);
+    }
+    if (std::strcmp(name, "glXGetProcAddressARB") == 0 || std::strcmp(name, "glXGetProcAddress") == 0) {
+        realGetProcAddress = reinterpret_cast<GetProcAddressFunction>(found);
+        return reinterpret_cast<void *>(CountingGetProcAddress);
+    }
+    return found;
 }
 
 __attribute__((constructor)) void OpenReport()
@@ -92,41 +145,13 @@ __attribute__((constructor)) void OpenReport()
         WriteLine("exec %s", execTime);
 }
 
-__attribute__((destructor)) void CloseReport()
-{
-    WriteLine("exit %llu %lld", static_cast<unsigned long long>(swapCount),
-              static_cast<long long>(MonotonicNow()));
-    if (reportFile >= 0)
-        close(reportFile);
-    reportFile = -1;
-}
-
 }  // namespace
 
-extern "C" void SDL_GL_SwapWindow(SDL_Window *window)
+extern "C" void *dlsym(void *handle, const char *name) noexcept
 {
-    static const auto realSwapWindow =
-        reinterpret_cast<SwapWindowFunction>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
-    static const auto getWindowId = reinterpret_cast<GetWindowIdFunction>(dlsym(RTLD_NEXT, "SDL_GetWindowID"));
-    realSwapWindow(window);
-    int64_t now = MonotonicNow();
-    ++swapCount;
-    if (swapCount == 1) {
-        WriteRenderer();
-        nextReport = now;
-    }
-    uint32_t windowId = getWindowId(window);
-    if (windowId != lastWindowId) {
-        lastWindowId = windowId;
-        // Heap in use rather than resident size: it tells a leak from pages kept for reuse.
-        struct mallinfo2 heap = mallinfo2();
-        WriteLine("window %u %llu %lld %zu", windowId, static_cast<unsigned long long>(swapCount),
-                  static_cast<long long>(now), heap.uordblks + heap.hblkhd);
-    }
-    if (reportPeriod > 0 && now >= nextReport) {
-        WriteLine("swaps %llu %lld", static_cast<unsigned long long>(swapCount), static_cast<long long>(now));
-        nextReport += reportPeriod;
-        if (nextReport <= now)
-            nextReport = now + reportPeriod;
-    }
+    // The C library's own, by the version it has had since it took dlsym over from libdl.
+    static const auto realDlsym = reinterpret_cast<DlsymFunction>(dlvsym(RTLD_NEXT, "dlsym", "GLIBC_2.34"));
+    if (!realDlsym)
+        abort();
+    return Answer(name, realDlsym(handle, name));
 }

@@ -304,7 +304,7 @@ std::vector<ReadCase> ReadCases()
         Accepted("TopRight24", Picture(2, 2, 2, 24, 0x30), TWO_BY_TWO_24,
                  {120, 110, 100, 90, 80, 70, 60, 50, 40, 30, 20, 10}),
         Accepted("TopLeft32", Picture(2, 1, 2, 32, 0x28), TWO_BY_ONE_32, {7, 6, 5, 8, 3, 2, 1, 4}),
-        // Larger pictures go through the reader's chunks, with pieces of a swap group left over.
+        // Larger pictures, of odd sizes, every row turned or mirrored.
         AcceptedPattern("ManyChunks24", Picture(2, 301, 211, 24)),
         AcceptedPattern("ManyChunks32", Picture(2, 257, 131, 32, 8)),
         AcceptedPattern("ExactlyOneChunk24", Picture(2, 128, 256, 24)),
