@@ -2,45 +2,11 @@
 "Initialization Failed." in a real dialog and status 0, a good one shows the right picture."""
 
 import os
-import struct
 import time
 import unittest
 
+from tga_files import SIZE, header, pixels, quadrant_mismatches
 from xsession import ProgramTestCase, XServer, reports
-
-
-SIZE = 64
-# Four quadrants, as they appear on screen: top-left, top-right, bottom-left, bottom-right.
-QUADRANTS = {"top-left": (230, 40, 40), "top-right": (40, 200, 40),
-             "bottom-left": (40, 60, 220), "bottom-right": (230, 220, 50)}
-
-
-def quadrant_colour(x, y_from_top):
-    vertical = "top" if y_from_top < SIZE // 2 else "bottom"
-    horizontal = "left" if x < SIZE // 2 else "right"
-    return QUADRANTS[f"{vertical}-{horizontal}"]
-
-
-def header(image_type=2, depth=24, width=SIZE, height=SIZE, id_length=0, map_type=0,
-           map_length=0, map_entry_bits=0, descriptor=0):
-    return struct.pack("<BBBHHBHHHHBB", id_length, map_type, image_type, 0, map_length,
-                       map_entry_bits, 0, 0, width, height, depth, descriptor)
-
-
-def pixels(depth=24, top_down=False, right_to_left=False):
-    rows = []
-    for row in range(SIZE):
-        y_from_top = row if top_down else SIZE - 1 - row
-        line = []
-        for column in range(SIZE):
-            x = SIZE - 1 - column if right_to_left else column
-            r, g, b = quadrant_colour(x, y_from_top)
-            if depth == 8:
-                line.append(bytes([(r * 30 + g * 59 + b * 11) // 100]))
-            else:
-                line.append(bytes([b, g, r]) + (b"\x80" if depth == 32 else b""))
-        rows.append(b"".join(line))
-    return b"".join(rows)
 
 
 GOOD = {
@@ -115,9 +81,6 @@ class TextureFileTest(ProgramTestCase):
         self.assert_refused("unreadable")
 
     def test_good_files_show_their_picture(self):
-        # The face spans about 232 pixels around the middle of the 640x480 client area.
-        probes = {"top-left": (270, 190), "top-right": (370, 190),
-                  "bottom-left": (270, 290), "bottom-right": (370, 290)}
         for name, data in GOOD.items():
             with self.subTest(name):
                 with open(os.path.join(self.folder, "qor.tga"), "wb") as file:
@@ -129,15 +92,7 @@ class TextureFileTest(ProgramTestCase):
                 self.x.tap("Escape")
                 status, stderr = self.finish(process)
                 self.assertEqual((status, reports(stderr)), (0, []), name)
-                wrong = []
-                for quadrant, (x, y) in probes.items():
-                    expected = QUADRANTS[quadrant]
-                    if name == "8-bit greyscale":
-                        grey = (expected[0] * 30 + expected[1] * 59 + expected[2] * 11) // 100
-                        expected = (grey, grey, grey)
-                    observed = image.pixel(x, y)
-                    if any(abs(o - e) > 8 for o, e in zip(observed, expected)):
-                        wrong.append(f"{quadrant} at ({x},{y}): expected {expected}, observed {observed}")
+                wrong = quadrant_mismatches(image, greyscale=name == "8-bit greyscale")
                 if wrong:
                     path = os.path.join(self.ARTIFACTS, f"texture-{name.replace(' ', '-')}.png")
                     image.save_png(path)

@@ -110,6 +110,19 @@ class XServer:
     def hold(self, key, seconds):
         self.tap(key, seconds)
 
+    def hold_until(self, key, done, timeout=30.0, what="the program to answer"):
+        """Holds the key down until done() is true, so that the program sees it down in at least
+        one frame however slow the machine is, then lets it go; fails after timeout seconds."""
+        self.key_down(key)
+        try:
+            deadline = time.monotonic() + timeout
+            while not done():
+                if time.monotonic() > deadline:
+                    raise AssertionError(f"{key} held for {timeout} s without {what}")
+                time.sleep(0.05)
+        finally:
+            self.key_up(key)
+
     def screenshot(self, window):
         ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=self.env,
                              check=True, capture_output=True, timeout=30).stdout
@@ -195,7 +208,8 @@ def sanitizer_reports(stderr):
 
 class ProgramTestCase(unittest.TestCase):
     """A test that runs the program of this build in a working folder of its own and checks how it
-    ends. Screenshots kept in self.shots are saved beside the test output when the test fails."""
+    ends. Screenshots kept in self.shots are saved beside the test output when the test fails.
+    A subclass that runs the program some other way (under Wine, say) overrides launch()."""
 
     PROGRAM = os.environ.get("VELTA_PROGRAM", "")
     TEXTURE = os.environ.get("VELTA_TEXTURE", "")
@@ -213,12 +227,16 @@ class ProgramTestCase(unittest.TestCase):
                 image.save_png(path)
                 print(f"saved {path}")
 
+    def launch(self, env, **popen):
+        """Starts the program itself, with Popen's keywords."""
+        return subprocess.Popen([self.PROGRAM], env=env, preexec_fn=die_with_parent, **popen)
+
     def start_program(self, env, with_texture=True):
         """Starts the program in the working folder, with the build's texture unless told not to."""
         if with_texture:
             shutil.copy(self.TEXTURE, os.path.join(self.folder, "qor.tga"))
-        process = subprocess.Popen([self.PROGRAM], cwd=self.folder, env=env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
+        process = self.launch(env, cwd=self.folder, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, text=True)
         self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
         return process
 
