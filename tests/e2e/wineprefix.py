@@ -19,7 +19,8 @@ is Wine's status. The prefix of the current CTest run is in the environment as V
 message_boxes(stderr) gives the texts of the message boxes a program opened under "+msgbox".
 
 For end-to-end tests, WindowsProgramTestCase is xsession.ProgramTestCase with the program
-(VELTA_PROGRAM, a .exe) started under Wine in that prefix, its message boxes traced:
+(VELTA_PROGRAM, a .exe) started under Wine in that prefix, its message boxes traced; CTest gives
+it VELTA_PROGRAM and VELTA_TEXTURE (the build's qor.tga):
 
     class Story(wineprefix.WindowsProgramTestCase):
         def test_it(self):
@@ -37,8 +38,13 @@ From the shell or CMake:
     python3 wineprefix.py run PREFIX PROGRAM [ARGUMENT...]
 
 `run` suits CMAKE_CROSSCOMPILING_EMULATOR: it runs the program under Wine in the prefix and ends
-with its status; without DISPLAY it gives the program a private Xvfb of its own. A CTest test that
-runs Windows programs requires the fixture `wine_prefix` (tests/windows/CMakeLists.txt).
+with its status (WINEDEBUG from the environment, else "-all"); without DISPLAY it gives the program
+a private Xvfb of its own. `check` fails naming each missing piece of Wine or 32-bit Mesa.
+
+In CMake (the windows-x86-tests preset, tests/windows/CMakeLists.txt): programs built there run
+through `run` when CTest starts them; use_wine_prefix(TEST...) makes tests require the fixture
+`wine_prefix` (boot before the first, wineserver ended after the last) and gives them
+VELTA_WINE_PREFIX; add_windows_test(NAME SOURCE...) builds a GoogleTest program and registers it so.
 """
 
 import os
