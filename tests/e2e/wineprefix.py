@@ -1,8 +1,9 @@
 """Wine for the tests: a private 32-bit Wine prefix per test run, and Windows programs run in it.
 
 A test run makes one prefix (inside its build folder), boots it once, runs every Windows program of
-the run in it and ends its wineserver when the run is over. Programs of one prefix may use
-different X servers side by side.
+the run in it and ends its wineserver when the run is over. Programs of one prefix may show on
+different X servers side by side, but they share one Windows desktop: only one of their windows
+has the keyboard focus, and FindWindow finds any of them. Tests that drive windows take turns.
 
 From Python (beside xsession.py):
 
@@ -44,7 +45,9 @@ a private Xvfb of its own. `check` fails naming each missing piece of Wine or 32
 In CMake (the windows-x86-tests preset, tests/windows/CMakeLists.txt): programs built there run
 through `run` when CTest starts them; use_wine_prefix(TEST...) makes tests require the fixture
 `wine_prefix` (boot before the first, wineserver ended after the last) and gives them
-VELTA_WINE_PREFIX; add_windows_test(NAME SOURCE...) builds a GoogleTest program and registers it so.
+VELTA_WINE_PREFIX; use_wine_desktop(TEST...) does the same for tests that drive windows, and runs
+them one at a time; add_windows_test(NAME SOURCE...) builds a GoogleTest program and registers it
+as a test of the prefix.
 """
 
 import os
