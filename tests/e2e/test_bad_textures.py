@@ -2,35 +2,10 @@
 "Initialization Failed." in a real dialog and status 0, a good one shows the right picture."""
 
 import os
-import struct
 import unittest
 
-from xsession import ProgramTestCase, QUADRANTS, XServer, front_face_misses, quadrant_colour, reports
-
-
-SIZE = 64
-
-
-def header(image_type=2, depth=24, width=SIZE, height=SIZE, id_length=0, map_type=0,
-           map_length=0, map_entry_bits=0, descriptor=0):
-    return struct.pack("<BBBHHBHHHHBB", id_length, map_type, image_type, 0, map_length,
-                       map_entry_bits, 0, 0, width, height, depth, descriptor)
-
-
-def pixels(depth=24, top_down=False, right_to_left=False):
-    rows = []
-    for row in range(SIZE):
-        y_from_top = row if top_down else SIZE - 1 - row
-        line = []
-        for column in range(SIZE):
-            x = SIZE - 1 - column if right_to_left else column
-            r, g, b = quadrant_colour(x, y_from_top, SIZE)
-            if depth == 8:
-                line.append(bytes([(r * 30 + g * 59 + b * 11) // 100]))
-            else:
-                line.append(bytes([b, g, r]) + (b"\x80" if depth == 32 else b""))
-        rows.append(b"".join(line))
-    return b"".join(rows)
+from tga_files import SIZE, header, pixels, quadrant_mismatches
+from xsession import ProgramTestCase, XServer, reports
 
 
 GOOD = {
@@ -131,13 +106,10 @@ class TextureFileTest(ProgramTestCase):
                     file.write(data)
                 process = self.run_program()
                 window = self.x.wait_for_window("VELTA")
-                expected = QUADRANTS
-                if name == "8-bit greyscale":
-                    expected = {quadrant: ((r * 30 + g * 59 + b * 11) // 100,) * 3
-                                for quadrant, (r, g, b) in QUADRANTS.items()}
+                greyscale = name == "8-bit greyscale"
                 # Until the first frame the window shows nothing; a wrong picture stays wrong.
                 self.wait_for_picture(self.x, window, f"texture-{name.replace(' ', '-')}",
-                                      lambda image: "; ".join(front_face_misses(image, expected)))
+                                      lambda image: "; ".join(quadrant_mismatches(image, greyscale)))
                 self.x.wait_for_focus(window)
                 status, stderr = self.press_to_end(self.x, "Escape", process)
                 self.assertEqual((status, reports(stderr)), (0, []), name)

@@ -13,8 +13,8 @@ import time
 import unittest
 import zlib
 
-from xsession import (ProgramTestCase, XServer, die_with_parent, first_frame_problem, front_face_misses,
-                      quadrant_colour, reports)
+from tga_files import quadrant_colour, quadrant_mismatches
+from xsession import ProgramTestCase, XServer, die_with_parent, first_frame_problem, reports
 
 SOURCE = os.environ["VELTA_SOURCE_DIR"]
 README = os.path.join(SOURCE, "README.md")
@@ -90,7 +90,7 @@ class PictureTestCase(ProgramTestCase):
         return image
 
     def check_front_face(self, image, name):
-        wrong = front_face_misses(image)
+        wrong = quadrant_mismatches(image)
         self.assertFalse(wrong, f"{name}: the picture is not shown the right way up:\n" + "\n".join(wrong))
 
 

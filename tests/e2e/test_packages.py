@@ -10,8 +10,9 @@ import tempfile
 import unittest
 import zipfile
 
-from xsession import (ProgramTestCase, XServer, die_with_parent, first_frame_problem, front_face_misses,
-                      quadrant_colour, read_tga, reports, texture_misses)
+from tga_files import quadrant_colour, quadrant_mismatches
+from xsession import (ProgramTestCase, XServer, die_with_parent, first_frame_problem, read_tga,
+                      reports, texture_misses)
 
 SOURCE = os.environ["VELTA_SOURCE_DIR"]
 WORK = os.path.join(os.environ.get("VELTA_ARTIFACTS", tempfile.gettempdir()), "packages")
@@ -131,7 +132,7 @@ class PackageTest(ProgramTestCase):
                 status, stderr = self.press_to_end(x, "Escape", process)
                 self.assertEqual((status, reports(stderr)), (0, []), name)
                 if runs_in == own:
-                    misses = front_face_misses(image)
+                    misses = quadrant_mismatches(image)
                 else:
                     misses = texture_misses(image, read_tga(os.path.join(installed_texture, "qor.tga")))
                 self.assertFalse(misses, f"{name}: the front face does not show the picture:\n"

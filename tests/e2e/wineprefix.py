@@ -1,8 +1,9 @@
 """Wine for the tests: a private 32-bit Wine prefix per test run, and Windows programs run in it.
 
 A test run makes one prefix (inside its build folder), boots it once, runs every Windows program of
-the run in it and ends its wineserver when the run is over. Programs of one prefix may use
-different X servers side by side.
+the run in it and ends its wineserver when the run is over. Programs of one prefix may show on
+different X servers side by side, but they share one Windows desktop: only one of their windows
+has the keyboard focus, and FindWindow finds any of them. Tests that drive windows take turns.
 
 From Python (beside xsession.py):
 
@@ -16,6 +17,19 @@ From Python (beside xsession.py):
 start() takes subprocess.Popen's keywords; env is the environment to start from (DISPLAY
 included), debug the WINEDEBUG channels, "-all" unless a test reads one. A program's exit status
 is Wine's status. The prefix of the current CTest run is in the environment as VELTA_WINE_PREFIX.
+message_boxes(stderr) gives the texts of the message boxes a program opened under "+msgbox".
+
+For end-to-end tests, WindowsProgramTestCase is xsession.ProgramTestCase with the program
+(VELTA_PROGRAM, a .exe) started under Wine in that prefix, its message boxes traced; CTest gives
+it VELTA_PROGRAM and VELTA_TEXTURE (the build's qor.tga):
+
+    class Story(wineprefix.WindowsProgramTestCase):
+        def test_it(self):
+            x = XServer(); self.addCleanup(x.close)
+            process = self.start_program(x.env)       # in a working folder with qor.tga
+            ...
+            status, stderr = self.finish(process)
+            self.assertEqual(wineprefix.message_boxes(stderr), [])
 
 From the shell or CMake:
 
@@ -25,16 +39,24 @@ From the shell or CMake:
     python3 wineprefix.py run PREFIX PROGRAM [ARGUMENT...]
 
 `run` suits CMAKE_CROSSCOMPILING_EMULATOR: it runs the program under Wine in the prefix and ends
-with its status; without DISPLAY it gives the program a private Xvfb of its own. A CTest test that
-runs Windows programs requires the fixture `wine_prefix` (tests/windows/CMakeLists.txt).
+with its status (WINEDEBUG from the environment, else "-all"); without DISPLAY it gives the program
+a private Xvfb of its own. `check` fails naming each missing piece of Wine or 32-bit Mesa.
+
+In CMake (the windows-x86-tests preset, tests/windows/CMakeLists.txt): programs built there run
+through `run` when CTest starts them; use_wine_prefix(TEST...) makes tests require the fixture
+`wine_prefix` (boot before the first, wineserver ended after the last) and gives them
+VELTA_WINE_PREFIX; use_wine_desktop(TEST...) does the same for tests that drive windows, and runs
+them one at a time; add_windows_test(NAME SOURCE...) builds a GoogleTest program and registers it
+as a test of the prefix.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
 
-from xsession import XServer, die_with_parent
+from xsession import ProgramTestCase, XServer, die_with_parent
 
 # 32-bit Mesa as Debian installs it. Without it Wine has no OpenGL for 32-bit programs, and
 # velta.exe's pixel format request fails with "Can't Find A Suitable PixelFormat.".
@@ -115,6 +137,32 @@ def start(prefix, command, env=None, debug="-all", **popen):
         raise RuntimeError(f"no Wine prefix at {prefix}: set it up first (wineprefix.py setup)")
     popen.setdefault("preexec_fn", die_with_parent)
     return subprocess.Popen(["wine"] + list(command), env=environment(prefix, env, debug), **popen)
+
+
+MESSAGE_BOX_TRACE = re.compile(r'trace:msgbox:MSGBOX_OnInit L"(.*)"$')
+
+
+def message_boxes(stderr):
+    """The texts of the message boxes traced by Wine's msgbox channel, in the order they opened."""
+    return [match.group(1) for match in map(MESSAGE_BOX_TRACE.search, stderr.splitlines()) if match]
+
+
+class WindowsProgramTestCase(ProgramTestCase):
+    """ProgramTestCase for a Windows program run under Wine in the run's prefix."""
+
+    PREFIX = os.environ.get("VELTA_WINE_PREFIX", "")
+    WINEDEBUG = "-all,+msgbox"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        check()
+        if not os.path.isfile(cls.PROGRAM):
+            raise RuntimeError(f"no Windows program at {cls.PROGRAM!r}: build it first "
+                               "(cmake --build --preset windows-x86)")
+
+    def launch(self, env, **popen):
+        return start(self.PREFIX, [self.PROGRAM], env, self.WINEDEBUG, **popen)
 
 
 def run(prefix, command):

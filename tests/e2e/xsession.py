@@ -271,31 +271,6 @@ CLIENT = (640, 480)
 FACE_PIXELS = 480 * 2 / (2 * 5 * 0.41421356)
 
 
-# A picture of four one-colour quadrants, named as they appear on screen, and a point inside each on
-# the front face at rest, which spans about 232 pixels around the middle of the 640x480 client area.
-QUADRANTS = {"top-left": (230, 40, 40), "top-right": (40, 200, 40),
-             "bottom-left": (40, 60, 220), "bottom-right": (230, 220, 50)}
-QUADRANT_PROBES = {"top-left": (270, 190), "top-right": (370, 190),
-                   "bottom-left": (270, 290), "bottom-right": (370, 290)}
-
-
-def quadrant_colour(x, y_from_top, size):
-    vertical = "top" if y_from_top < size // 2 else "bottom"
-    horizontal = "left" if x < size // 2 else "right"
-    return QUADRANTS[f"{vertical}-{horizontal}"]
-
-
-def front_face_misses(image, expected=QUADRANTS, tolerance=8):
-    """The quadrants where the front face at rest shows a colour other than expected: a picture
-    upside down or mirrored shows each quadrant's colour in another."""
-    wrong = []
-    for quadrant, (x, y) in QUADRANT_PROBES.items():
-        observed = image.pixel(x, y)
-        if any(abs(o - e) > tolerance for o, e in zip(observed, expected[quadrant])):
-            wrong.append(f"{quadrant} at ({x},{y}): expected {expected[quadrant]}, observed {observed}")
-    return wrong
-
-
 def texture_misses(image, texture):
     """Points over the inner part of the front face at rest where the client area's screenshot
     does not show the texture: with linear filtering each must lie within the range of the texels
@@ -347,7 +322,8 @@ def front_face_problem(image, texture):
 
 class ProgramTestCase(unittest.TestCase):
     """A test that runs the program of this build in a working folder of its own and checks how it
-    ends. Screenshots kept in self.shots are saved beside the test output when the test fails."""
+    ends. Screenshots kept in self.shots are saved beside the test output when the test fails.
+    A subclass that runs the program some other way (under Wine, say) overrides launch()."""
 
     PROGRAM = os.environ.get("VELTA_PROGRAM", "")
     TEXTURE = os.environ.get("VELTA_TEXTURE", "")
@@ -377,6 +353,10 @@ class ProgramTestCase(unittest.TestCase):
             image.save_png(path)
             print(f"saved {path}")
 
+    def launch(self, env, **popen):
+        """Starts the program itself, with Popen's keywords."""
+        return subprocess.Popen([self.PROGRAM], env=env, preexec_fn=die_with_parent, **popen)
+
     def start_program(self, env, with_texture=True, count_swaps=False):
         """Starts the program in the working folder, with the build's texture unless told not to;
         with count_swaps, self.swaps counts its buffer swaps."""
@@ -385,8 +365,8 @@ class ProgramTestCase(unittest.TestCase):
             env = self.swaps.environment(env)
         if with_texture:
             shutil.copy(self.TEXTURE, os.path.join(self.folder, "qor.tga"))
-        process = subprocess.Popen([self.PROGRAM], cwd=self.folder, env=env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
+        process = self.launch(env, cwd=self.folder, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, text=True)
         self.addCleanup(self.stop_program, process)
         return process
 
