@@ -8,8 +8,8 @@ xvfb xauth x11-utils xdotool imagemagick xfonts-base"
 case "${1:-test}" in
   demo)  packages="$common" ;;
   test)  packages="$common libosmesa6-dev libgtest-dev libgmock-dev clang libclang-rt-dev
-python3 libpng-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 file icewm wine wine32:i386
-libgl1-mesa-dri:i386" ;;
+python3 libpng-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 file googletest icewm
+wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libglu1-mesa:i386" ;;
   bench) packages="$common libosmesa6-dev libbenchmark-dev libstb-dev python3 time" ;;
   *) echo "usage: $0 demo|test|bench" >&2; exit 2 ;;
 esac
@@ -21,10 +21,11 @@ done
 [ -z "$missing" ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-echo "Installing:$missing"
-# The Windows program runs under Wine's 32-bit loader, with 32-bit Mesa.
+# Wine runs the 32-bit Windows program with 32-bit Mesa: the i386 packages need that architecture.
 case "$missing" in
-  *:i386*) dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386 ;;
+  *:i386*)
+    dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386 ;;
 esac
+echo "Installing:$missing"
 $sudo apt-get update -q
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends $missing

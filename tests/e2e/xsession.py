@@ -278,7 +278,7 @@ class ProgramTestCase(unittest.TestCase):
     """A test that runs the program of this build in a working folder of its own and checks how it
     ends. Screenshots kept in self.shots are saved beside the test output when the test fails."""
 
-    PROGRAM = os.environ["VELTA_PROGRAM"]
+    PROGRAM = os.environ.get("VELTA_PROGRAM", "")
     TEXTURE = os.environ.get("VELTA_TEXTURE", "")
     ARTIFACTS = os.environ.get("VELTA_ARTIFACTS", tempfile.gettempdir())
 

@@ -46,7 +46,7 @@ void ExpectConsistent(const std::filesystem::path &path)
     SCOPED_TRACE(path.string());
     const std::vector<uint8_t> file = Contents(path);
     TargaImage image{};
-    if (LoadTargaImage(path.c_str(), &image) == 0)
+    if (LoadTargaImage(path.string().c_str(), &image) == 0)
         return;
     ASSERT_GE(file.size(), 18u);
     EXPECT_EQ(image.imageType, file[2]);

@@ -1,8 +1,11 @@
 // The texture reader against small crafted files, written to a temporary folder and read back
 // through LoadTargaImage: result, the record's fields written, the exact pixel bytes, what was
 // allocated and that the file was closed.
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <dirent.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstddef>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -354,6 +358,19 @@ std::vector<ReadCase> ReadCases()
     return cases;
 }
 
+#ifdef _WIN32
+// The C library's open descriptors, which its file streams sit on.
+std::size_t OpenFileCount()
+{
+    const int LAST_DESCRIPTOR = 2048;
+    std::size_t count = 0;
+    for (int descriptor = 0; descriptor < LAST_DESCRIPTOR; ++descriptor) {
+        if (_get_osfhandle(descriptor) != -1)
+            ++count;
+    }
+    return count;
+}
+#else
 std::size_t OpenFileCount()
 {
     std::size_t count = 0;
@@ -364,6 +381,7 @@ std::size_t OpenFileCount()
         closedir(folder);
     return count;
 }
+#endif
 
 ::testing::AssertionResult SameBytes(const uint8_t *block, const Bytes &expected)
 {
@@ -389,9 +407,15 @@ class TargaFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = ::testing::TempDir() + "targa_image_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        // A name no other test process holds: creating a folder that exists fails.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && folder.empty(); ++attempt) {
+            const std::string name =
+                ::testing::TempDir() + "targa_image_test." + std::to_string(random());
+            if (std::filesystem::create_directory(name))
+                folder = name;
+        }
+        ASSERT_FALSE(folder.empty()) << "no temporary folder in " << ::testing::TempDir();
     }
 
     void TearDown() override { std::filesystem::remove_all(folder); }

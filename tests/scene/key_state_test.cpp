@@ -84,7 +84,9 @@ TEST_F(KeyStateTest, UpAndDownBothApplyInOnePassUpFirst)
 TEST_F(KeyStateTest, RightHeldForAThousandPassesAddsAboutOneDegree)
 {
     keyDown[VIRTUAL_KEY_RIGHT] = true;
-    float expected = 0.0f;
+    // Rounded to a float on every pass, as speedY is: 32-bit x87 code would otherwise keep a
+    // local sum in a wider register.
+    volatile float expected = 0.0f;
     for (int pass = 0; pass < 1000; ++pass) {
         ApplyHeldKeys();
         expected += 0.001f;

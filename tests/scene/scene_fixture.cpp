@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-
-#include <unistd.h>
+#include <filesystem>
+#include <random>
+#include <system_error>
 
 #include "scene/key_state.h"
 #include "scene/scene.h"
@@ -13,13 +14,19 @@
 
 void SceneTest::SetUp()
 {
-    char current[4096];
-    ASSERT_NE(getcwd(current, sizeof current), nullptr);
-    previousDirectory = current;
-    char pattern[] = "/tmp/velta-scene-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    workDirectory = pattern;
-    ASSERT_EQ(chdir(workDirectory.c_str()), 0);
+    previousDirectory = std::filesystem::current_path().string();
+    // A name no other test process holds: creating a folder that exists fails.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && workDirectory.empty(); ++attempt) {
+        const std::filesystem::path name = std::filesystem::temp_directory_path() /
+                                           ("velta-scene-" + std::to_string(random()));
+        if (std::filesystem::create_directory(name))
+            workDirectory = name.string();
+    }
+    ASSERT_FALSE(workDirectory.empty()) << "no temporary folder";
+    std::error_code error;
+    std::filesystem::current_path(workDirectory, error);
+    ASSERT_FALSE(error) << workDirectory << ": " << error.message();
 
     rotationX = 0.0f;
     rotationY = 0.0f;
@@ -39,8 +46,11 @@ void SceneTest::TearDown()
     if (workDirectory.empty())
         return;
     std::remove((workDirectory + "/qor.tga").c_str());
-    EXPECT_EQ(chdir(previousDirectory.c_str()), 0);
-    EXPECT_EQ(rmdir(workDirectory.c_str()), 0) << workDirectory;
+    std::error_code error;
+    std::filesystem::current_path(previousDirectory, error);
+    EXPECT_FALSE(error) << previousDirectory << ": " << error.message();
+    EXPECT_TRUE(std::filesystem::remove(workDirectory, error))
+        << workDirectory << ": " << error.message();
 }
 
 int SceneTest::StartScene()

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/framebuffer.h"
-#include "tests/support/osmesa_context.h"
+#include "tests/support/offscreen_context.h"
 
 constexpr int WINDOW_WIDTH = 640;
 constexpr int WINDOW_HEIGHT = 480;

@@ -1,0 +1,161 @@
+"""Wine for the tests: a private 32-bit Wine prefix per test run, and Windows programs run in it.
+
+A test run makes one prefix (inside its build folder), boots it once, runs every Windows program of
+the run in it and ends its wineserver when the run is over. Programs of one prefix may use
+different X servers side by side.
+
+From Python (beside xsession.py):
+
+    import wineprefix
+    wineprefix.check()                  # raises WineMissing naming what is not installed
+    wineprefix.setup(prefix)            # a fresh prefix: wineboot -i, once per run
+    process = wineprefix.start(prefix, ["velta.exe"], env=x.env, debug="-all,+msgbox",
+                               cwd=folder, stderr=subprocess.PIPE, text=True)
+    wineprefix.end(prefix)              # ends the prefix's wineserver and waits for it
+
+start() takes subprocess.Popen's keywords; env is the environment to start from (DISPLAY
+included), debug the WINEDEBUG channels, "-all" unless a test reads one. A program's exit status
+is Wine's status. The prefix of the current CTest run is in the environment as VELTA_WINE_PREFIX.
+
+From the shell or CMake:
+
+    python3 wineprefix.py check
+    python3 wineprefix.py setup PREFIX
+    python3 wineprefix.py end PREFIX
+    python3 wineprefix.py run PREFIX PROGRAM [ARGUMENT...]
+
+`run` suits CMAKE_CROSSCOMPILING_EMULATOR: it runs the program under Wine in the prefix and ends
+with its status; without DISPLAY it gives the program a private Xvfb of its own. A CTest test that
+runs Windows programs requires the fixture `wine_prefix` (tests/windows/CMakeLists.txt).
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+
+from xsession import XServer, die_with_parent
+
+# 32-bit Mesa as Debian installs it. Without it Wine has no OpenGL for 32-bit programs, and
+# velta.exe's pixel format request fails with "Can't Find A Suitable PixelFormat.".
+I386_LIBRARIES = "/usr/lib/i386-linux-gnu"
+PIECES = (
+    ("wine", "the wine command", "wine"),
+    ("/usr/lib/wine/wine", "Wine for 32-bit programs", "wine32:i386"),
+    (f"{I386_LIBRARIES}/libGL.so.1", "32-bit libGL, Wine's OpenGL", "libgl1:i386"),
+    (f"{I386_LIBRARIES}/libGLX_mesa.so.0", "32-bit Mesa GLX", "libglx-mesa0:i386"),
+    (f"{I386_LIBRARIES}/dri/swrast_dri.so", "32-bit Mesa software renderer", "libgl1-mesa-dri:i386"),
+    (f"{I386_LIBRARIES}/libGLU.so.1", "32-bit GLU", "libglu1-mesa:i386"),
+)
+# Long enough for a loaded machine; only a hang takes this long.
+BOOT_TIMEOUT = 300
+END_TIMEOUT = 60
+
+
+class WineMissing(RuntimeError):
+    pass
+
+
+def missing():
+    """One line for each piece that is not installed."""
+    lines = []
+    for path, what, package in PIECES:
+        present = os.path.exists(path) if path.startswith("/") else shutil.which(path)
+        if not present:
+            lines.append(f"missing: {what} ({path}, Debian package {package})")
+    return lines
+
+
+def check():
+    lines = missing()
+    if lines:
+        raise WineMissing("Wine cannot run the Windows tests here:\n" + "\n".join(lines) +
+                          "\n(without 32-bit Mesa Wine has no OpenGL, and velta.exe says \"Can't Find A "
+                          "Suitable PixelFormat.\")\nInstall them with: scripts/install-deps.sh test")
+
+
+def environment(prefix, env=None, debug="-all"):
+    """The environment for a Windows program of the prefix."""
+    env = dict(os.environ if env is None else env)
+    env.update(WINEPREFIX=os.path.abspath(prefix), WINEARCH="win32", WINEDEBUG=debug)
+    return env
+
+
+def setup(prefix):
+    """A fresh prefix, booted once: what an earlier run left there is removed first."""
+    check()
+    end(prefix)
+    shutil.rmtree(prefix, ignore_errors=True)
+    os.makedirs(os.path.dirname(os.path.abspath(prefix)), exist_ok=True)
+    env = environment(prefix)
+    # Booted without a display, and without the .NET and HTML engines, whose installers would
+    # otherwise ask on screen for a download.
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
+    result = subprocess.run(["wineboot", "-i"], env=env, capture_output=True, text=True,
+                            timeout=BOOT_TIMEOUT)
+    if result.returncode != 0 or not os.path.isdir(os.path.join(prefix, "drive_c")):
+        raise RuntimeError(f"wineboot -i failed in {prefix} with status {result.returncode}:\n"
+                           + result.stderr)
+
+
+def end(prefix):
+    """Ends the prefix's wineserver, and with it every program still running in the prefix."""
+    if not os.path.isdir(prefix):
+        return
+    env = environment(prefix)
+    subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=END_TIMEOUT)
+    subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=END_TIMEOUT)
+
+
+def start(prefix, command, env=None, debug="-all", **popen):
+    """Starts a Windows program (its path, then its arguments) under Wine in the prefix."""
+    if not os.path.isdir(os.path.join(prefix, "drive_c")):
+        raise RuntimeError(f"no Wine prefix at {prefix}: set it up first (wineprefix.py setup)")
+    popen.setdefault("preexec_fn", die_with_parent)
+    return subprocess.Popen(["wine"] + list(command), env=environment(prefix, env, debug), **popen)
+
+
+def run(prefix, command):
+    """Runs a program to its end with standard streams passed through; returns its status."""
+    x = None
+    env = dict(os.environ)
+    if not env.get("DISPLAY"):
+        x = XServer()
+        env = x.env
+    try:
+        return start(prefix, command, env, os.environ.get("WINEDEBUG", "-all")).wait()
+    finally:
+        if x:
+            x.close()
+
+
+def main(arguments):
+    usage = "usage: wineprefix.py check | setup PREFIX | end PREFIX | run PREFIX PROGRAM [ARGUMENT...]"
+    if not arguments or arguments[0] not in ("check", "setup", "end", "run"):
+        print(usage, file=sys.stderr)
+        return 2
+    try:
+        if arguments[0] == "check":
+            check()
+            print("Wine and 32-bit Mesa are installed")
+            return 0
+        if len(arguments) < 2 or (arguments[0] == "run") != (len(arguments) > 2):
+            print(usage, file=sys.stderr)
+            return 2
+        if arguments[0] == "setup":
+            setup(arguments[1])
+            print(f"Wine prefix ready at {arguments[1]}")
+        elif arguments[0] == "end":
+            end(arguments[1])
+        else:
+            return run(arguments[1], arguments[2:])
+        return 0
+    except (WineMissing, RuntimeError) as error:
+        print(f"FAIL: {error}", file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
