@@ -334,6 +334,8 @@ class FidelityTest(unittest.TestCase):
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if setting.wait(timeout=120) != 0:
             raise RuntimeError("could not set UseTakeFocus=N in the Wine prefix")
+        # The prefix's server, started without a display for the setting, goes before the probe.
+        wineprefix.end(WINE_PREFIX)
 
     @classmethod
     def tearDownClass(cls):
