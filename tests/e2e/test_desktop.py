@@ -8,6 +8,7 @@ deactivation: a program there would go on drawing while minimised."""
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -29,6 +30,11 @@ LIT_PIXEL = 30
 # At rest the front face lies 5 units from the eye under a 45-degree field of view: its edge of 2
 # covers this share of the client area's height, whatever the height.
 FACE_SHARE = 2 / (2 * 5 * 0.41421356)
+
+
+def process_state(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0]
 
 
 def cube_box(image):
@@ -78,6 +84,23 @@ class DesktopTest(ProgramTestCase):
             return self.swaps.count() == before
         wait_until(stopped, "the minimised program to stop drawing")
 
+    def stop(self, process):
+        os.kill(process.pid, signal.SIGSTOP)
+        wait_until(lambda: process_state(process.pid) == "T", "the program stopped")
+
+    def turns_between_frames(self, process, window, name):
+        """How much the picture changes from one frame to one of the next few: the program is
+        stopped for each picture and let go on only until it has drawn again."""
+        self.stop(process)
+        self.shots[f"{name}-first"] = first = self.x.screenshot(window)
+        swaps = self.swaps.count()
+        os.kill(process.pid, signal.SIGCONT)
+        wait_until(lambda: self.swaps.count() > swaps, "the next frame", step=0.001)
+        self.stop(process)
+        self.shots[f"{name}-next"] = following = self.x.screenshot(window)
+        os.kill(process.pid, signal.SIGCONT)
+        return following.difference(first)
+
     def assert_cube_centred_and_square(self, image, size):
         box = cube_box(image)
         self.assertIsNotNone(box, f"no cube in the {size[0]}x{size[1]} picture")
@@ -111,13 +134,19 @@ class DesktopTest(ProgramTestCase):
         self.assertIsNone(process.poll(), "Escape ended the minimised program")
         self.assertEqual(self.swaps.count(), swaps, "the program drew while minimised")
 
+        # Restored, and Right pressed and let go at once, which clears it for the program.
         self.x.run("xdotool", "windowactivate", "--sync", str(window), "key", "Right")
         wait_until(lambda: self.x.window_state(window) == "Normal", "the window restored")
         self.swaps.wait(1, "frames after restoring")
         self.assertEqual(self.x.geometry(window), CLIENT)
-        spinning = self.still_shot("restored", window)
-        later = self.still_shot("restored-later", window)
-        self.assertGreater(later.difference(spinning), 1.5, "the speed built up while minimised does not show")
+        # Right was down for a few drawn frames only: had the held key counted for those alone,
+        # the cube would turn by a hundredth of a degree a frame. The idle passes while minimised
+        # make it tens of degrees or more, seen between one frame and one of the next few. Of
+        # three tries one at least shows it, even where a turn comes near a quarter turn, which
+        # looks the same on a cube with one picture on every face.
+        turns = [self.turns_between_frames(process, window, f"restored-{i}") for i in range(3)]
+        self.assertGreater(max(turns), 1.5, f"the speed built up while minimised does not show: pictures "
+                           f"from frame to frame differ by {', '.join(f'{t:.2f}' for t in turns)}")
 
         status, stderr = self.press_to_end(self.x, "Escape", process)
         self.assertEqual((status, reports(stderr)), (0, []))
