@@ -13,9 +13,12 @@ import subprocess
 import tempfile
 import unittest
 
-from xsession import ProgramTestCase, XServer, cpu_seconds, reports, wait_until
+import wineprefix
+from xsession import ProgramTestCase, XServer, cpu_seconds, die_with_parent, reports, wait_until
 
 SEND_CLOSE = os.environ["VELTA_SEND_CLOSE"]
+WINDOWS_PROGRAM = os.environ.get("VELTA_WINDOWS_PROGRAM", "")
+WINE_PREFIX = os.environ.get("VELTA_WINE_PREFIX", "")
 
 CLIENT = (640, 480)
 # Wider in proportion than 640x480, so that a projection kept at 4:3 would show.
@@ -48,7 +51,9 @@ def cube_box(image):
     return columns[0], rows[0], columns[-1] + 1, rows[-1] + 1
 
 
-class DesktopTest(ProgramTestCase):
+class DesktopCase(ProgramTestCase):
+    """A test with the program under icewm."""
+
     def setUp(self):
         super().setUp()
         # Without auto-repeat a key held until its effect shows is one press.
@@ -59,6 +64,30 @@ class DesktopTest(ProgramTestCase):
         manager = self.x.start_window_manager(home)
         self.addCleanup(lambda: (manager.kill(), manager.wait()))
 
+    def wait_for_cpu(self, process, seconds):
+        start = cpu_seconds(process.pid)
+        wait_until(lambda: cpu_seconds(process.pid) >= start + seconds, f"{seconds} s of the program's time")
+
+    def cube_problem(self, image, size):
+        """What is wrong with the cube at rest in a picture of this size, or None."""
+        box = cube_box(image)
+        if box is None:
+            return f"no cube in the {size[0]}x{size[1]} picture"
+        left, top, right, bottom = box
+        face = FACE_SHARE * size[1]
+        observed = f"cube from ({left},{top}) to ({right},{bottom}) in {size[0]}x{size[1]}"
+        if abs((left + right) / 2 - size[0] / 2) >= 3 or abs((top + bottom) / 2 - size[1] / 2) >= 3:
+            return f"{observed}: not centred"
+        if abs((right - left) - face) >= 4 or abs((bottom - top) - face) >= 4:
+            return f"{observed}: {right - left}x{bottom - top}, expected {face:.0f}x{face:.0f}"
+        return None
+
+    def assert_cube_centred_and_square(self, image, size):
+        problem = self.cube_problem(image, size)
+        self.assertIsNone(problem, problem)
+
+
+class DesktopTest(DesktopCase):
     def start(self):
         """The program, once its window has the focus and shows the cube at rest."""
         process = self.start_program(self.x.env, count_swaps=True)
@@ -72,10 +101,6 @@ class DesktopTest(ProgramTestCase):
         self.swaps.wait(STILL_SWAPS)
         self.shots[name] = image = self.x.screenshot(window)
         return image
-
-    def wait_for_cpu(self, process, seconds):
-        start = cpu_seconds(process.pid)
-        wait_until(lambda: cpu_seconds(process.pid) >= start + seconds, f"{seconds} s of the program's time")
 
     def wait_for_drawing_to_stop(self, process):
         def stopped():
@@ -100,17 +125,6 @@ class DesktopTest(ProgramTestCase):
         self.shots[f"{name}-next"] = following = self.x.screenshot(window)
         os.kill(process.pid, signal.SIGCONT)
         return following.difference(first)
-
-    def assert_cube_centred_and_square(self, image, size):
-        box = cube_box(image)
-        self.assertIsNotNone(box, f"no cube in the {size[0]}x{size[1]} picture")
-        left, top, right, bottom = box
-        face = FACE_SHARE * size[1]
-        observed = f"cube from ({left},{top}) to ({right},{bottom}) in {size[0]}x{size[1]}"
-        self.assertLess(abs((left + right) / 2 - size[0] / 2), 3, f"{observed}: not centred across")
-        self.assertLess(abs((top + bottom) / 2 - size[1] / 2), 3, f"{observed}: not centred down")
-        self.assertLess(abs((right - left) - face), 4, f"{observed}: {right - left} wide, expected {face:.0f}")
-        self.assertLess(abs((bottom - top) - face), 4, f"{observed}: {bottom - top} high, expected {face:.0f}")
 
     def test_minimised_program_stops_drawing_keeps_applying_held_keys_and_ignores_escape(self):
         process, window = self.start()
@@ -187,6 +201,102 @@ class DesktopTest(ProgramTestCase):
 
         status, stderr = self.press_to_end(self.x, "Escape", process)
         self.assertEqual((status, reports(stderr)), (0, []))
+
+
+def changing(previous):
+    """A picture problem: the picture has not changed since the previous one."""
+    def problem(image):
+        changed = image.difference(previous[0]) > 1.5
+        previous[0] = image
+        return None if changed else "the picture does not change"
+    return problem
+
+
+@unittest.skipUnless(os.path.exists(WINDOWS_PROGRAM), f"no Windows program at {WINDOWS_PROGRAM!r}: build the "
+                     "windows-x86 preset first")
+class WineDesktopTest(DesktopCase):
+    """The same stories for velta.exe under Wine, as far as pictures show them: Wine's OpenGL does
+    not go through SDL, so there is no swap count, and a minimised window has no picture."""
+
+    @classmethod
+    def setUpClass(cls):
+        wineprefix.setup(WINE_PREFIX)
+        # Under icewm keys reach a Wine window only when Wine takes the focus itself.
+        wineprefix.set_x11_driver(WINE_PREFIX, "UseTakeFocus", "N")
+
+    @classmethod
+    def tearDownClass(cls):
+        wineprefix.end(WINE_PREFIX)
+
+    def start(self):
+        """velta.exe, once its window has the focus and shows the cube."""
+        shutil.copy(self.TEXTURE, os.path.join(self.folder, "qor.tga"))
+        process = wineprefix.start(WINE_PREFIX, [WINDOWS_PROGRAM], env=self.x.env, debug="-all,+msgbox",
+                                   cwd=self.folder, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        window = self.x.wait_for_window("VELTA", timeout=60)
+        self.x.wait_for_focus(window)
+        self.wait_for_picture(self.x, window, "first", lambda image: None if cube_box(image) else "no cube yet")
+        return process, window
+
+    def spin(self, window):
+        """Right held until the cube turns: from then on it spins."""
+        rest = self.x.screenshot(window)
+        self.press(self.x, "Right", lambda: self.x.screenshot(window).difference(rest) > 1.5, "the cube turning")
+
+    def end_with_escape(self, process, window):
+        self.x.wait_for_focus(window)
+        status, stderr = self.press_to_end(self.x, "Escape", process)
+        self.assertEqual((status, reports(stderr)), (0, []))
+
+    def test_minimised_program_ignores_escape_and_draws_again_once_restored(self):
+        process, window = self.start()
+        self.spin(window)
+        self.x.run("xdotool", "windowminimize", str(window))
+        wait_until(lambda: self.x.window_state(window) == "Iconic", "icewm marking the window iconic")
+        self.x.key_down("Escape")
+        self.wait_for_cpu(process, IDLE_CPU_SECONDS)
+        self.x.key_up("Escape")
+        self.assertIsNone(process.poll(), "Escape ended the minimised program")
+
+        self.x.run("xdotool", "windowactivate", "--sync", str(window))
+        wait_until(lambda: self.x.window_state(window) == "Normal", "the window restored")
+        self.assertEqual(self.x.geometry(window), CLIENT)
+        previous = [self.x.screenshot(window)]
+        self.wait_for_picture(self.x, window, "restored", changing(previous))
+        self.end_with_escape(process, window)
+
+    def test_program_goes_on_drawing_while_another_client_has_the_focus(self):
+        process, window = self.start()
+        self.spin(window)
+        other = subprocess.Popen(["xmessage", "-name", "other", "another program"], env=self.x.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+        self.addCleanup(lambda: (other.kill(), other.wait()))
+        other_window = self.x.wait_for_window("other")
+        self.x.run("xdotool", "windowactivate", "--sync", str(other_window))
+        self.x.wait_for_focus(other_window)
+        previous = [self.x.screenshot(window)]
+        self.wait_for_picture(self.x, window, "unfocused", changing(previous))
+        self.x.run("xdotool", "windowactivate", "--sync", str(window))
+        self.end_with_escape(process, window)
+
+    def test_close_through_the_window_manager_ends_with_zero(self):
+        process, window = self.start()
+        subprocess.run([SEND_CLOSE, "--manager", str(window)], env=self.x.env, check=True, timeout=30)
+        status, stderr = self.finish(process, timeout=60)
+        self.assertEqual((status, reports(stderr)), (0, []))
+
+    def test_projection_follows_the_managers_resize(self):
+        process, window = self.start()
+        rest = self.wait_for_picture(self.x, window, "rest", lambda image: None)
+        self.assert_cube_centred_and_square(rest, CLIENT)
+        for name, size in (("larger", LARGER), ("original", CLIENT)):
+            self.x.run("xdotool", "windowsize", str(window), str(size[0]), str(size[1]))
+            wait_until(lambda: self.x.geometry(window) == size, f"the window at {size[0]}x{size[1]}")
+            # The picture is right once the program has drawn at the new size.
+            picture = self.wait_for_picture(self.x, window, name, lambda image: self.cube_problem(image, size))
+        self.assertLess(picture.difference(rest), 0.5, "back at 640x480 the picture is not the original one")
+        self.end_with_escape(process, window)
 
 
 if __name__ == "__main__":

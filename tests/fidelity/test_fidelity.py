@@ -328,14 +328,7 @@ class FidelityTest(unittest.TestCase):
         # A private prefix for this run. Under icewm, keys reach a Wine window only when Wine
         # takes the focus itself rather than through the manager (UseTakeFocus=N).
         wineprefix.setup(WINE_PREFIX)
-        setting = wineprefix.start(WINE_PREFIX, ["reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v",
-                                                 "UseTakeFocus", "/d", "N", "/f"],
-                                   env={k: v for k, v in os.environ.items() if k != "DISPLAY"},
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if setting.wait(timeout=120) != 0:
-            raise RuntimeError("could not set UseTakeFocus=N in the Wine prefix")
-        # The prefix's server, started without a display for the setting, goes before the probe.
-        wineprefix.end(WINE_PREFIX)
+        wineprefix.set_x11_driver(WINE_PREFIX, "UseTakeFocus", "N")
 
     @classmethod
     def tearDownClass(cls):
