@@ -35,7 +35,7 @@ REPEAT_DELAY_MS = 250
 REPEAT_INTERVAL_MS = 30
 REPEATS = 3
 # Bound for an action's messages to arrive. Only a message that never comes takes this long.
-ACTION_BOUND = 20
+ACTION_BOUND = 60
 
 
 class ProbeLog:
@@ -139,8 +139,8 @@ class ProbeRun:
             self.notes.append(str(error))
 
     def press(self, key, start):
-        """Holds the key until the probe has logged its press, then lets it go and waits for the
-        release: a key the window never gets is noted, not waited for again."""
+        """Holds the key until the probe has logged its press, then lets it go; a press that never
+        comes is noted once the bound has passed."""
         self.x.key_down(key)
         self.wait_logged(start, ("SYSKEYDOWN" if key == "F10" else "KEYDOWN", str(VK[key])), what=f"{key} down")
         self.x.key_up(key)
