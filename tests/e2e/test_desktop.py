@@ -28,6 +28,11 @@ STILL_SWAPS = 100
 # Processor time the program spends in idle passes while minimised before a check that it drew
 # nothing: many thousands of passes, however slow the machine.
 IDLE_CPU_SECONDS = 0.3
+# Rounds of minimising with an arrow held, each changing the speed, until one shows; and the
+# change of the picture from one frame to one of the next few that shows it: a few times what the
+# frames drawn with the arrow held could give.
+SPEED_ROUNDS = 4
+VISIBLE_TURN = 1.0
 # A pixel of the cube rather than of the black background.
 LIT_PIXEL = 30
 # At rest the front face lies 5 units from the eye under a 45-degree field of view: its edge of 2
@@ -109,6 +114,32 @@ class DesktopTest(DesktopCase):
             return self.swaps.count() == before
         wait_until(stopped, "the minimised program to stop drawing")
 
+    def minimise_with_key_held(self, process, window, key, first):
+        """Minimised with the arrow key held, and restored with it let go."""
+        # The key goes down and the window is minimised in one go, so that nearly every pass with
+        # it held is an idle pass of the minimised program.
+        self.x.run("xdotool", "keydown", key, "windowminimize", str(window))
+        wait_until(lambda: self.x.window_state(window) == "Iconic", "icewm marking the window iconic")
+        self.wait_for_drawing_to_stop(process)
+        swaps = self.swaps.count()
+        # The focus has left the window: the release goes elsewhere and the key stays down for
+        # the program, as Win32 sends it no key-up. Escape, pressed as a user would, must not
+        # end the program either.
+        self.x.key_up(key)
+        if first:
+            self.x.key_down("Escape")
+            self.wait_for_cpu(process, IDLE_CPU_SECONDS)
+            self.x.key_up("Escape")
+        self.wait_for_cpu(process, IDLE_CPU_SECONDS)
+        self.assertIsNone(process.poll(), "Escape ended the minimised program")
+        self.assertEqual(self.swaps.count(), swaps, "the program drew while minimised")
+
+        # Restored, and the key pressed and let go at once, which clears it for the program.
+        self.x.run("xdotool", "windowactivate", "--sync", str(window), "key", key)
+        wait_until(lambda: self.x.window_state(window) == "Normal", "the window restored")
+        self.swaps.wait(1, "frames after restoring")
+        self.assertEqual(self.x.geometry(window), CLIENT)
+
     def stop(self, process):
         os.kill(process.pid, signal.SIGSTOP)
         wait_until(lambda: process_state(process.pid) == "T", "the program stopped")
@@ -131,36 +162,21 @@ class DesktopTest(DesktopCase):
         rest = self.still_shot("rest", window)
         self.assertLess(self.still_shot("rest-again", window).difference(rest), 0.5, "the cube moves by itself")
 
-        # Right goes down and the window is minimised in one go, so that nearly every pass with
-        # Right held is an idle pass of the minimised program.
-        self.x.run("xdotool", "keydown", "Right", "windowminimize", str(window))
-        wait_until(lambda: self.x.window_state(window) == "Iconic", "icewm marking the window iconic")
-        self.wait_for_drawing_to_stop(process)
-        swaps = self.swaps.count()
-        # The focus has left the window: the release of Right goes elsewhere and Right stays
-        # down for the program, as Win32 sends it no key-up. Escape, pressed as a user would,
-        # must not end the program either.
-        self.x.key_up("Right")
-        self.x.key_down("Escape")
-        self.wait_for_cpu(process, IDLE_CPU_SECONDS)
-        self.x.key_up("Escape")
-        self.wait_for_cpu(process, IDLE_CPU_SECONDS)
-        self.assertIsNone(process.poll(), "Escape ended the minimised program")
-        self.assertEqual(self.swaps.count(), swaps, "the program drew while minimised")
-
-        # Restored, and Right pressed and let go at once, which clears it for the program.
-        self.x.run("xdotool", "windowactivate", "--sync", str(window), "key", "Right")
-        wait_until(lambda: self.x.window_state(window) == "Normal", "the window restored")
-        self.swaps.wait(1, "frames after restoring")
-        self.assertEqual(self.x.geometry(window), CLIENT)
-        # Right was down for a few drawn frames only: had the held key counted for those alone,
+        # The arrow is down for a few drawn frames only: had the held key counted for those alone,
         # the cube would turn by a hundredth of a degree a frame. The idle passes while minimised
-        # make it tens of degrees or more, seen between one frame and one of the next few. Of
-        # three tries one at least shows it, even where a turn comes near a quarter turn, which
-        # looks the same on a cube with one picture on every face.
-        turns = [self.turns_between_frames(process, window, f"restored-{i}") for i in range(3)]
-        self.assertGreater(max(turns), 1.5, f"the speed built up while minimised does not show: pictures "
-                           f"from frame to frame differ by {', '.join(f'{t:.2f}' for t in turns)}")
+        # make it degrees or more, seen between one frame and one of the next few, unless the
+        # turn comes near a quarter turn, which looks the same on a cube with one picture on every
+        # face. Each round changes the speed by an amount of its own, so that one of a few rounds
+        # shows it; Right and Left take turns, so that the few drawn frames add up to nothing.
+        turns = []
+        for attempt in range(SPEED_ROUNDS):
+            key = ("Right", "Left")[attempt % 2]
+            self.minimise_with_key_held(process, window, key, first=attempt == 0)
+            turns += [self.turns_between_frames(process, window, f"round-{attempt}-{i}") for i in range(3)]
+            if max(turns) > VISIBLE_TURN:
+                break
+        self.assertGreater(max(turns), VISIBLE_TURN, "the speed built up while minimised does not show: "
+                           f"pictures from frame to frame differ by {', '.join(f'{t:.2f}' for t in turns)}")
 
         status, stderr = self.press_to_end(self.x, "Escape", process)
         self.assertEqual((status, reports(stderr)), (0, []))
