@@ -10,6 +10,7 @@ From Python (beside xsession.py):
     import wineprefix
     wineprefix.check()                  # raises WineMissing naming what is not installed
     wineprefix.setup(prefix)            # a fresh prefix: wineboot -i, once per run
+    wineprefix.set_x11_driver(prefix, "UseTakeFocus", "N")   # one of Wine's X11 settings
     process = wineprefix.start(prefix, ["velta.exe"], env=x.env, debug="-all,+msgbox",
                                cwd=folder, stderr=subprocess.PIPE, text=True)
     wineprefix.end(prefix)              # ends the prefix's wineserver and waits for it
@@ -129,6 +130,17 @@ def end(prefix):
     env = environment(prefix)
     subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=END_TIMEOUT)
     subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=END_TIMEOUT)
+
+
+def set_x11_driver(prefix, name, value):
+    """Sets one of Wine's X11 settings (HKCU\\Software\\Wine\\X11 Driver) in the prefix, before its
+    programs start: the prefix's server, started here without a display, is ended again."""
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    setting = start(prefix, ["reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", name, "/d", value, "/f"],
+                    env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if setting.wait(timeout=END_TIMEOUT) != 0:
+        raise RuntimeError(f"could not set {name}={value} in the Wine prefix {prefix}")
+    end(prefix)
 
 
 def start(prefix, command, env=None, debug="-all", **popen):

@@ -19,6 +19,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import wineprefix  # noqa: E402
 from xsession import XServer, die_with_parent, wait_until  # noqa: E402
 
 STANDIN_PROBE = os.environ["VELTA_STANDIN_PROBE"]
@@ -34,8 +35,7 @@ REPEAT_DELAY_MS = 250
 REPEAT_INTERVAL_MS = 30
 REPEATS = 3
 # Bound for an action's messages to arrive. Only a message that never comes takes this long.
-ACTION_BOUND = 20
-WINE_ENV = {"WINEPREFIX": WINE_PREFIX, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+ACTION_BOUND = 60
 
 
 class ProbeLog:
@@ -100,13 +100,11 @@ def raw(lines):
 class ProbeRun:
     """One probe on its own X server under icewm, driven through the script."""
 
-    def __init__(self, command, env, folder, home):
+    def __init__(self, start, folder, home):
         self.x = XServer(repeat=(REPEAT_DELAY_MS, REPEAT_INTERVAL_MS))
         self.manager = self.x.start_window_manager(home)
         self.log = ProbeLog(folder)
-        self.process = subprocess.Popen(command, cwd=folder, env=dict(self.x.env, **env),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                                        preexec_fn=die_with_parent)
+        self.process = start(self.x.env, folder)
         self.current = None
         self.notes = []
 
@@ -141,8 +139,8 @@ class ProbeRun:
             self.notes.append(str(error))
 
     def press(self, key, start):
-        """Holds the key until the probe has logged its press, then lets it go and waits for the
-        release: a key the window never gets is noted, not waited for again."""
+        """Holds the key until the probe has logged its press, then lets it go; a press that never
+        comes is noted once the bound has passed."""
         self.x.key_down(key)
         self.wait_logged(start, ("SYSKEYDOWN" if key == "F10" else "KEYDOWN", str(VK[key])), what=f"{key} down")
         self.x.key_up(key)
@@ -314,29 +312,32 @@ def side_by_side(left_title, left, right_title, right):
     return "\n".join(rows)
 
 
+def start_standin_probe(env, folder):
+    return subprocess.Popen([STANDIN_PROBE], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
+
+
+def start_windows_probe(env, folder):
+    return wineprefix.start(WINE_PREFIX, [WINDOWS_PROBE], env=env, cwd=folder, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+
+
 class FidelityTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # A private prefix for this run, made once: the Windows probe runs in it under icewm, which
-        # needs Wine to take the focus itself (UseTakeFocus=N) for keys to reach it.
-        shutil.rmtree(WINE_PREFIX, ignore_errors=True)
-        env = dict(os.environ, **WINE_ENV)
-        env.pop("DISPLAY", None)
-        subprocess.run(["wineboot", "-i"], env=env, check=True, timeout=600,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "UseTakeFocus",
-                        "/d", "N", "/f"], env=env, check=True, timeout=120,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["wineserver", "-w"], env=env, timeout=120)
+        # A private prefix for this run. Under icewm, keys reach a Wine window only when Wine
+        # takes the focus itself rather than through the manager (UseTakeFocus=N).
+        wineprefix.setup(WINE_PREFIX)
+        wineprefix.set_x11_driver(WINE_PREFIX, "UseTakeFocus", "N")
 
     @classmethod
     def tearDownClass(cls):
-        subprocess.run(["wineserver", "-k"], env=dict(os.environ, **WINE_ENV), timeout=60)
+        wineprefix.end(WINE_PREFIX)
 
-    def drive(self, command, env):
+    def drive(self, start):
         folder = tempfile.mkdtemp(prefix="velta-probe-")
         self.addCleanup(shutil.rmtree, folder, True)
-        run = ProbeRun(command, env, folder, folder)
+        run = ProbeRun(start, folder, folder)
         try:
             segments = run_script(run)
             try:
@@ -348,8 +349,8 @@ class FidelityTest(unittest.TestCase):
         return segments, run.notes
 
     def test_standin_gives_what_win32_gives(self):
-        win32, win32_notes = self.drive(["wine", WINDOWS_PROBE], WINE_ENV)
-        standin, standin_notes = self.drive([STANDIN_PROBE], {})
+        win32, win32_notes = self.drive(start_windows_probe)
+        standin, standin_notes = self.drive(start_standin_probe)
         differences, notes = [], []
         win32_state = {"active": True, "down": set(), "size": None}
         standin_state = {"active": True, "down": set(), "size": None}
