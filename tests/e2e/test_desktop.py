@@ -12,15 +12,13 @@ import subprocess
 import tempfile
 import unittest
 
-from xsession import ProgramTestCase, XServer, cpu_seconds, reports, wait_until
+from xsession import STILL_SWAPS, ProgramTestCase, XServer, cpu_seconds, reports, wait_until
 
 SEND_CLOSE = os.environ["VELTA_SEND_CLOSE"]
 
 CLIENT = (640, 480)
 # Wider in proportion than 640x480, so that a projection kept at 4:3 would show.
 LARGER = (900, 500)
-# Frames drawn between two pictures that must be alike: enough for any motion to show.
-STILL_SWAPS = 100
 # Processor time the program spends in idle passes while minimised before a check that it drew
 # nothing: many thousands of passes, however slow the machine.
 IDLE_CPU_SECONDS = 0.3
@@ -61,12 +59,6 @@ class DesktopTest(ProgramTestCase):
         self.swaps.wait(1, "first frame")
         return process, window
 
-    def still_shot(self, name, window):
-        """A picture after enough frames for any motion to show."""
-        self.swaps.wait(STILL_SWAPS)
-        self.shots[name] = image = self.x.screenshot(window)
-        return image
-
     def wait_for_cpu(self, process, seconds):
         start = cpu_seconds(process.pid)
         wait_until(lambda: cpu_seconds(process.pid) >= start + seconds, f"{seconds} s of the program's time")
@@ -91,8 +83,8 @@ class DesktopTest(ProgramTestCase):
 
     def test_minimised_program_stops_drawing_keeps_applying_held_keys_and_ignores_escape(self):
         process, window = self.start()
-        rest = self.still_shot("rest", window)
-        self.assertLess(self.still_shot("rest-again", window).difference(rest), 0.5, "the cube moves by itself")
+        rest = self.still_shot(self.x, window, "rest")
+        self.assertLess(self.still_shot(self.x, window, "rest-again").difference(rest), 0.5, "the cube moves by itself")
 
         # Right goes down and the window is minimised in one go, so that nearly every pass with
         # Right held is an idle pass of the minimised program.
@@ -115,8 +107,8 @@ class DesktopTest(ProgramTestCase):
         wait_until(lambda: self.x.window_state(window) == "Normal", "the window restored")
         self.swaps.wait(1, "frames after restoring")
         self.assertEqual(self.x.geometry(window), CLIENT)
-        spinning = self.still_shot("restored", window)
-        later = self.still_shot("restored-later", window)
+        spinning = self.still_shot(self.x, window, "restored")
+        later = self.still_shot(self.x, window, "restored-later")
         self.assertGreater(later.difference(spinning), 1.5, "the speed built up while minimised does not show")
 
         status, stderr = self.press_to_end(self.x, "Escape", process)
@@ -146,13 +138,13 @@ class DesktopTest(ProgramTestCase):
 
     def test_projection_follows_the_managers_resize(self):
         process, window = self.start()
-        rest = self.still_shot("rest", window)
+        rest = self.still_shot(self.x, window, "rest")
         self.assert_cube_centred_and_square(rest, CLIENT)
 
         for name, size in (("larger", LARGER), ("original", CLIENT)):
             self.x.run("xdotool", "windowsize", str(window), str(size[0]), str(size[1]))
             wait_until(lambda: self.x.geometry(window) == size, f"the window at {size[0]}x{size[1]}")
-            picture = self.still_shot(name, window)
+            picture = self.still_shot(self.x, window, name)
             self.assert_cube_centred_and_square(picture, size)
         self.assertLess(picture.difference(rest), 0.5, "back at 640x480 the picture is not the original one")
 
