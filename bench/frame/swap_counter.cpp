@@ -12,7 +12,8 @@
 //                            re-creation), with the bytes the C library's heap has handed out
 //   swaps SWAPS NS           the first swap after every SWAP_COUNTER_PERIOD_MS milliseconds
 // SWAPS counts the swaps so far, this one included. NS is CLOCK_MONOTONIC in nanoseconds, read
-// when the real swap has returned, i.e. when the frame has been handed to the X server.
+// when the real swap has returned, i.e. when the frame has been handed to the X server or the
+// Wayland compositor: SDL_GL_SwapWindow is the same call whichever video driver SDL runs on.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <malloc.h>

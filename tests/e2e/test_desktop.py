@@ -14,7 +14,8 @@ import tempfile
 import unittest
 
 import wineprefix
-from xsession import ProgramTestCase, XServer, cpu_seconds, die_with_parent, reports, wait_until
+from xsession import (STILL_SWAPS, ProgramTestCase, XServer, cpu_seconds, die_with_parent, reports,
+                      wait_until)
 
 SEND_CLOSE = os.environ["VELTA_SEND_CLOSE"]
 WINDOWS_PROGRAM = os.environ.get("VELTA_WINDOWS_PROGRAM", "")
@@ -23,8 +24,6 @@ WINE_PREFIX = os.environ.get("VELTA_WINE_PREFIX", "")
 CLIENT = (640, 480)
 # Wider in proportion than 640x480, so that a projection kept at 4:3 would show.
 LARGER = (900, 500)
-# Frames drawn between two pictures that must be alike: enough for any motion to show.
-STILL_SWAPS = 100
 # Processor time the program spends in idle passes while minimised before a check that it drew
 # nothing: many thousands of passes, however slow the machine.
 IDLE_CPU_SECONDS = 0.3
@@ -101,11 +100,6 @@ class DesktopTest(DesktopCase):
         self.swaps.wait(1, "first frame")
         return process, window
 
-    def still_shot(self, name, window):
-        """A picture after enough frames for any motion to show."""
-        self.swaps.wait(STILL_SWAPS)
-        self.shots[name] = image = self.x.screenshot(window)
-        return image
 
     def wait_for_drawing_to_stop(self, process):
         def stopped():
@@ -159,8 +153,9 @@ class DesktopTest(DesktopCase):
 
     def test_minimised_program_stops_drawing_keeps_applying_held_keys_and_ignores_escape(self):
         process, window = self.start()
-        rest = self.still_shot("rest", window)
-        self.assertLess(self.still_shot("rest-again", window).difference(rest), 0.5, "the cube moves by itself")
+        rest = self.still_shot(self.x, window, "rest")
+        self.assertLess(self.still_shot(self.x, window, "rest-again").difference(rest), 0.5,
+                        "the cube moves by itself")
 
         # The arrow is down for a few drawn frames only: had the held key counted for those alone,
         # the cube would turn by a hundredth of a degree a frame. The idle passes while minimised
@@ -205,13 +200,13 @@ class DesktopTest(DesktopCase):
 
     def test_projection_follows_the_managers_resize(self):
         process, window = self.start()
-        rest = self.still_shot("rest", window)
+        rest = self.still_shot(self.x, window, "rest")
         self.assert_cube_centred_and_square(rest, CLIENT)
 
         for name, size in (("larger", LARGER), ("original", CLIENT)):
             self.x.run("xdotool", "windowsize", str(window), str(size[0]), str(size[1]))
             wait_until(lambda: self.x.geometry(window) == size, f"the window at {size[0]}x{size[1]}")
-            picture = self.still_shot(name, window)
+            picture = self.still_shot(self.x, window, name)
             self.assert_cube_centred_and_square(picture, size)
         self.assertLess(picture.difference(rest), 0.5, "back at 640x480 the picture is not the original one")
 

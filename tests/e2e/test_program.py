@@ -4,22 +4,10 @@ import os
 import subprocess
 import unittest
 
-from xsession import CLIENT, ProgramTestCase, XServer, front_face_problem, read_tga, reports, wait_until
+from xsession import (CLIENT, HELD_SWAPS, TURN_SWAPS, ProgramTestCase, XServer, brightness, front_face_problem,
+                      read_tga, reports, wait_until)
 
 SEND_CLOSE = os.environ["VELTA_SEND_CLOSE"]
-
-# Holding an arrow adds a step to the speed on every pass, and every frame turns the cube by the
-# speed: held for HELD_SWAPS frames and watched for TURN_SWAPS more, it turns by about
-# HELD_SWAPS * TURN_SWAPS * 0.001 degrees (20 here) however fast the machine draws.
-HELD_SWAPS = 200
-TURN_SWAPS = 100
-# Frames drawn between two pictures that must be alike: enough for any motion to show.
-STILL_SWAPS = 100
-CENTRE = (256, 176, 384, 304)
-
-
-def brightness(image):
-    return sum(image.mean(*CENTRE))
 
 
 class ProgramTest(ProgramTestCase):
@@ -32,12 +20,6 @@ class ProgramTest(ProgramTestCase):
     def start(self, with_texture=True, env=None):
         return self.start_program(env or self.x.env, with_texture, count_swaps=True)
 
-    def still_shot(self, name, window):
-        """A picture after enough frames for any motion to show."""
-        self.swaps.wait(STILL_SWAPS)
-        self.shots[name] = image = self.x.screenshot(window)
-        return image
-
     def test_window_texture_keys_and_recreation(self):
         process = self.start()
         window = self.x.wait_for_window("VELTA")
@@ -47,24 +29,24 @@ class ProgramTest(ProgramTestCase):
 
         texture = read_tga(self.TEXTURE)
         rest = self.wait_for_picture(self.x, window, "rest", lambda image: front_face_problem(image, texture))
-        self.assertLess(self.still_shot("rest-again", window).difference(rest), 0.5,
+        self.assertLess(self.still_shot(self.x, window, "rest-again").difference(rest), 0.5,
                         "the cube moves although no key was pressed")
 
         # The light changes the face's brightness at once; L is held until it shows.
         self.press(self.x, "l", lambda: abs(brightness(self.x.screenshot(window)) / brightness(rest) - 1) > 0.02,
                    "the light coming on")
-        lit = self.still_shot("lit", window)
+        lit = self.still_shot(self.x, window, "lit")
         ratio = brightness(lit) / brightness(rest)
         # Light 1 sits 2 units behind the eye: ambient 0.5 * 0.2 plus the global 0.2 * 0.2 plus
         # diffuse 0.8 head-on gives about 0.94 of the unlit texture in the middle of the face.
         self.assertTrue(0.90 < ratio < 0.97, f"lighting changed the face's brightness by {ratio:.3f}")
         self.press(self.x, "l", lambda: self.x.screenshot(window).difference(rest) < 0.5, "the light going off")
-        self.assertLess(self.still_shot("unlit", window).difference(rest), 0.5, "L switched the light on again")
+        self.assertLess(self.still_shot(self.x, window, "unlit").difference(rest), 0.5, "L switched the light on again")
 
         self.press(self.x, "Right", lambda: self.swaps.wait(HELD_SWAPS), "Right held")
         self.swaps.wait(TURN_SWAPS)
-        spinning = self.still_shot("spinning", window)
-        later = self.still_shot("spinning-later", window)
+        spinning = self.still_shot(self.x, window, "spinning")
+        later = self.still_shot(self.x, window, "spinning-later")
         self.assertGreater(spinning.difference(rest), 1.5, "holding Right did not turn the cube")
         self.assertGreater(later.difference(spinning), 1.5, "the cube stopped after Right was released")
 
@@ -75,8 +57,8 @@ class ProgramTest(ProgramTestCase):
         self.assertEqual(self.x.geometry(new_window), CLIENT)
         wait_until(lambda: self.swaps.windows() >= 2, "the new window's first frame")
         self.x.wait_for_focus(new_window)
-        recreated = self.still_shot("recreated", new_window)
-        recreated_later = self.still_shot("recreated-later", new_window)
+        recreated = self.still_shot(self.x, new_window, "recreated")
+        recreated_later = self.still_shot(self.x, new_window, "recreated-later")
         self.assertGreater(recreated.difference(rest), 1.5, "the cube lost its angle across F1")
         self.assertGreater(recreated_later.difference(recreated), 1.5, "the cube lost its speed across F1")
 

@@ -8,8 +8,6 @@ from westonsession import Weston, program_env
 from xsession import ProgramTestCase
 
 RECREATIONS = 50
-# Bound for one window to come up; only a hang takes this long.
-WINDOW_TIMEOUT = 30
 
 
 class WaylandSoakTest(ProgramTestCase):
@@ -18,15 +16,14 @@ class WaylandSoakTest(ProgramTestCase):
         self.addCleanup(weston.close)
         process = self.start_program(program_env(weston.env))
 
-        window = weston.wait_for_window("VELTA", timeout=WINDOW_TIMEOUT, process=process)
-        weston.wait_for_focus(window, timeout=WINDOW_TIMEOUT, process=process)
+        window = weston.wait_for_window("VELTA", process=process)
+        weston.wait_for_focus(window, process=process)
         for count in range(1, RECREATIONS + 1):
             # F1 stays down until the new window stands, so the press is seen on an idle pass.
             weston.key_down("F1")
             try:
-                window = weston.wait_for_window("VELTA", timeout=WINDOW_TIMEOUT, other_than=(window,),
-                                                process=process)
-                weston.wait_for_focus(window, timeout=WINDOW_TIMEOUT, process=process)
+                window = weston.wait_for_window("VELTA", other_than=(window,), process=process)
+                weston.wait_for_focus(window, process=process)
             except AssertionError as error:
                 if process.poll() is None:
                     raise
@@ -35,8 +32,7 @@ class WaylandSoakTest(ProgramTestCase):
                 self.fail(f"re-creation {count}: {error}; standard error:\n{stderr}")
             weston.key_up("F1")
 
-        weston.tap("Escape")
-        status, stderr = self.finish(process, timeout=60)
+        status, stderr = self.press_to_end(weston, "Escape", process)
         self.assertEqual(status, 0, stderr)
         self.assertEqual(stderr, "", "standard error is not clean")
 

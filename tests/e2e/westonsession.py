@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import time
 
-from xsession import Image, die_with_parent
+from xsession import WAIT_BOUND, Image, die_with_parent, preload
 
 MODULE = os.environ.get("VELTA_WESTON_MODULE", "")
 KEEP_LIBRARIES = os.environ.get("VELTA_KEEP_LIBRARIES", "")
@@ -55,18 +55,15 @@ def check_running(process, awaited):
 
 def program_env(env):
     """The client environment for the program itself, with its libraries kept loaded to the end
-    (keep_libraries.c says why); preloaded ahead of the sanitizer's runtime, which must be told."""
-    if not KEEP_LIBRARIES:
-        return dict(env)
-    options = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))
-    return dict(env, LD_PRELOAD=KEEP_LIBRARIES, ASAN_OPTIONS=options)
+    (keep_libraries.c says why)."""
+    return preload(env, KEEP_LIBRARIES) if KEEP_LIBRARIES else dict(env)
 
 
 class Weston:
     """weston's headless backend drawing with pixman into a 1024x768 output, in a runtime folder of
     its own."""
 
-    def __init__(self, width=1024, height=768, key_repeat=True, timeout=30.0):
+    def __init__(self, width=1024, height=768, key_repeat=True, timeout=WAIT_BOUND):
         self.runtime_dir = tempfile.mkdtemp(prefix="velta-weston-")
         self.env = wayland_env(self.runtime_dir)
         config = os.path.join(self.runtime_dir, "weston.ini")
@@ -148,7 +145,7 @@ class Weston:
     def find_windows(self, title):
         return [toplevel for toplevel in self.toplevels() if toplevel.title == title]
 
-    def wait_for_window(self, title, timeout=15.0, other_than=(), process=None):
+    def wait_for_window(self, title, timeout=WAIT_BOUND, other_than=(), process=None):
         """The toplevel of that title, once mapped, that is none of the ones given. Fails at once
         when the client process given has ended."""
         serials = {toplevel.serial for toplevel in other_than}
@@ -162,7 +159,7 @@ class Weston:
         raise AssertionError(f"no window titled {title!r} appeared within {timeout} s; "
                              f"toplevels: {self.toplevels()}")
 
-    def wait_for_focus(self, window, timeout=15.0, process=None):
+    def wait_for_focus(self, window, timeout=WAIT_BOUND, process=None):
         """Waits until the toplevel has the seat's keyboard focus, so that the next key goes to it."""
         deadline = time.monotonic() + timeout
         while True:
@@ -181,14 +178,6 @@ class Weston:
 
     def key_up(self, key):
         self.command(f"key {KEY_CODES[key]} 0")
-
-    def tap(self, key, hold=0.1):
-        self.key_down(key)
-        time.sleep(hold)
-        self.key_up(key)
-
-    def hold(self, key, seconds):
-        self.tap(key, seconds)
 
     def screenshot(self, window):
         """The window's part of the output, through weston's screenshooter."""

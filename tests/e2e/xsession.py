@@ -222,10 +222,20 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def preload(env, library):
+    """The environment with the library preloaded after any preloaded already; ahead of the
+    sanitizer's runtime, which must be told."""
+    env = dict(env, LD_PRELOAD=" ".join(filter(None, (env.get("LD_PRELOAD"), library))))
+    options = env.get("ASAN_OPTIONS", "")
+    if "verify_asan_link_order=0" not in options.split(":"):
+        env["ASAN_OPTIONS"] = ":".join(filter(None, (options, "verify_asan_link_order=0")))
+    return env
+
+
 class SwapCounter:
     """The buffer swaps of a program started with its environment: libswap_counter.so, preloaded,
-    counts the program's SDL_GL_SwapWindow calls and reports them to a file, at the latest with the
-    first swap after a pause."""
+    counts the program's SDL_GL_SwapWindow calls, whichever video driver SDL swaps through (X11
+    or Wayland), and reports them to a file, at the latest with the first swap after a pause."""
 
     LIBRARY = os.environ.get("VELTA_SWAP_COUNTER", "")
     PERIOD_MS = 5
@@ -234,11 +244,8 @@ class SwapCounter:
         self.path = os.path.join(folder, "swaps.log")
 
     def environment(self, env):
-        env = dict(env, LD_PRELOAD=self.LIBRARY, SWAP_COUNTER_FILE=self.path,
-                   SWAP_COUNTER_PERIOD_MS=str(self.PERIOD_MS))
-        # Under AddressSanitizer the preloaded counter comes before the sanitizer's runtime.
-        env["ASAN_OPTIONS"] = ":".join(filter(None, (env.get("ASAN_OPTIONS"), "verify_asan_link_order=0")))
-        return env
+        return dict(preload(env, self.LIBRARY), SWAP_COUNTER_FILE=self.path,
+                    SWAP_COUNTER_PERIOD_MS=str(self.PERIOD_MS))
 
     def count(self):
         """Swaps so far, as of the latest report."""
@@ -266,6 +273,15 @@ class SwapCounter:
 
 
 CLIENT = (640, 480)
+# Frames drawn between two pictures that must be alike: enough for any motion to show.
+STILL_SWAPS = 100
+# Holding an arrow adds a step to the speed on every pass, and every frame turns the cube by the
+# speed: held for HELD_SWAPS frames and watched for TURN_SWAPS more, it turns by about
+# HELD_SWAPS * TURN_SWAPS * 0.001 degrees (20 here) however fast the machine draws.
+HELD_SWAPS = 200
+TURN_SWAPS = 100
+# The middle of the front face at rest, where the light's effect is measured.
+CENTRE = (256, 176, 384, 304)
 # At rest the front face lies 5 units from the eye; with a 45-degree field of view its edge of 2
 # covers 480 * 2 / (2 * 5 * tan(22.5 degrees)) pixels.
 FACE_PIXELS = 480 * 2 / (2 * 5 * 0.41421356)
@@ -306,6 +322,11 @@ SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime e
 def sanitizer_reports(stderr):
     """Lines in which a sanitizer reports a fault."""
     return [line for line in stderr.splitlines() if any(mark in line for mark in SANITIZER_MARKS)]
+
+
+def brightness(image):
+    """Of the middle of the front face, the sum of the channels' means."""
+    return sum(image.mean(*CENTRE))
 
 
 def first_frame_problem(image):
@@ -378,25 +399,35 @@ class ProgramTestCase(unittest.TestCase):
             process.wait()
         process.stderr.close()
 
-    def press(self, x, key, until, what, timeout=WAIT_BOUND):
+    # The session given to the helpers below is the program's display server: an XServer or a
+    # westonsession.Weston, both with key_down, key_up and screenshot(window).
+
+    def press(self, session, key, until, what, timeout=WAIT_BOUND):
         """Holds the key until the effect is there, so that no idle pass can miss a short press."""
-        x.key_down(key)
+        session.key_down(key)
         try:
             return wait_until(until, what, timeout)
         finally:
-            x.key_up(key)
+            session.key_up(key)
 
-    def press_to_end(self, x, key, process, timeout=WAIT_BOUND):
+    def press_to_end(self, session, key, process, timeout=WAIT_BOUND):
         """Holds the key until the program has ended; returns its status and standard error."""
-        self.press(x, key, lambda: process.poll() is not None, f"the program ending on {key}", timeout)
+        self.press(session, key, lambda: process.poll() is not None, f"the program ending on {key}", timeout)
         return self.finish(process)
 
-    def wait_for_picture(self, x, window, name, problem, timeout=WAIT_BOUND):
+    def still_shot(self, session, window, name, swaps=STILL_SWAPS):
+        """A picture, kept as self.shots[name], after enough frames for any motion to show; the
+        program must have been started with count_swaps."""
+        self.swaps.wait(swaps)
+        self.shots[name] = image = session.screenshot(window)
+        return image
+
+    def wait_for_picture(self, session, window, name, problem, timeout=WAIT_BOUND):
         """Takes screenshots until problem(picture) finds nothing wrong; kept as self.shots[name].
         Fails with the last problem found once the bound has passed."""
         deadline = time.monotonic() + timeout
         while True:
-            self.shots[name] = image = x.screenshot(window)
+            self.shots[name] = image = session.screenshot(window)
             found = problem(image)
             if not found:
                 return image

@@ -18,7 +18,16 @@ WNDCLASSA ClassNamed(const char *name, HINSTANCE instance)
     return wc;
 }
 
-using WindowTest = StandinTest;
+class WindowTest : public StandinTest {
+protected:
+    // Whether the X window of that title is gone within the bound. SDL destroys it on a connection
+    // of its own, and the X server need not have done so when it answers ours: the order of two
+    // clients' requests is the server's to choose.
+    bool XWindowGoes(const std::string &title)
+    {
+        return WaitUntil([&] { return FindXWindow(display, title) == None; });
+    }
+};
 
 TEST_F(WindowTest, ClassNamesAreUniquePerModuleWhateverTheirCase)
 {
@@ -133,8 +142,7 @@ TEST_F(WindowTest, CreateFailsWhenCreateMessageReturnsMinusOne)
     EXPECT_EQ(messages[0].message, static_cast<UINT>(WM_CREATE));
     EXPECT_EQ(messages[1].message, static_cast<UINT>(WM_DESTROY));
     EXPECT_FALSE(StandinIsWindow(messages[0].hwnd));
-    XSync(display, False);
-    EXPECT_EQ(FindXWindow(display, "refused"), None);
+    EXPECT_TRUE(XWindowGoes("refused"));
 }
 
 TEST_F(WindowTest, ShowWindowMapsAndSendsActivationAndSize)
@@ -204,8 +212,7 @@ TEST_F(WindowTest, DestroyWindowSendsDestroyAndLeavesAStaleHandle)
     EXPECT_EQ(messages[0].hwnd, window);
     EXPECT_EQ(messages[0].message, static_cast<UINT>(WM_DESTROY));
     EXPECT_FALSE(StandinIsWindow(window));
-    XSync(display, False);
-    EXPECT_EQ(FindXWindow(display, "destroyed"), None);
+    EXPECT_TRUE(XWindowGoes("destroyed"));
 
     EXPECT_FALSE(DestroyWindow(window));
     EXPECT_FALSE(ShowWindow(window, SW_SHOW));

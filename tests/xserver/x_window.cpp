@@ -4,6 +4,19 @@
 
 namespace {
 
+// The connection searching now, and the error handler it displaced. SDL's connection is another
+// client: a window it destroys can vanish between two requests of the search, and the BadWindow
+// that follows only says that the window is gone.
+Display *searching = nullptr;
+XErrorHandler displaced = nullptr;
+
+int IgnoreVanishedWindow(Display *display, XErrorEvent *error)
+{
+    if (display == searching && error->error_code == BadWindow)
+        return 0;
+    return displaced(display, error);
+}
+
 Window SearchTree(Display *display, Window parent, const std::string &title)
 {
     Window root;
@@ -28,7 +41,14 @@ Window SearchTree(Display *display, Window parent, const std::string &title)
 
 Window FindXWindow(Display *display, const std::string &title)
 {
-    return SearchTree(display, DefaultRootWindow(display), title);
+    searching = display;
+    displaced = XSetErrorHandler(IgnoreVanishedWindow);
+    Window found = SearchTree(display, DefaultRootWindow(display), title);
+    // The errors of the search's requests arrive before the handler goes back.
+    XSync(display, False);
+    XSetErrorHandler(displaced);
+    searching = nullptr;
+    return found;
 }
 
 std::string XWindowTitle(Display *display, Window window)

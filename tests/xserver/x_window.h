@@ -6,6 +6,7 @@
 #include <string>
 
 // The first X window, depth first from the root, whose WM_NAME is `title`; None if there is none.
+// Windows that other clients destroy during the search are passed over.
 Window FindXWindow(Display *display, const std::string &title);
 
 // WM_NAME of an X window; "" if it has none.
