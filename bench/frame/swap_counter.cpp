@@ -1,9 +1,10 @@
 // Counts the frames a program presents, for the frame-rate, start-up and memory benchmarks.
 // Preloaded (LD_PRELOAD) into the program or its peer, on Linux or under Wine alike, it stands in
-// front of glXSwapBuffers, which SDL2 and Wine both present every frame with, so that either is
-// measured the same way and neither is changed. Both load libGL themselves and look the swap up
-// by name, through dlsym or through glXGetProcAddressARB (which they find with dlsym): so the
-// counter answers those look-ups. It appends lines to the file named by SWAP_COUNTER_FILE:
+// front of glXSwapBuffers, which SDL2 on X11 and Wine both present every frame with, and of
+// eglSwapBuffers, which SDL2 on Wayland presents with, so that each is measured the same way and
+// none is changed. They load libGL or libEGL themselves and look the swap up by name, through dlsym
+// or through glXGetProcAddressARB (which they find with dlsym): so the counter answers those
+// look-ups. It appends lines to the file named by SWAP_COUNTER_FILE:
 //   exec NS                  the launcher's clock just before it started the program, from
 //                            SWAP_COUNTER_EXEC_NS
 //   renderer TEXT            the OpenGL renderer string, at the first swap
@@ -13,7 +14,7 @@
 //   swaps SWAPS NS           the first swap after every SWAP_COUNTER_PERIOD_MS milliseconds
 // SWAPS counts the swaps so far, this one included. NS is CLOCK_MONOTONIC in nanoseconds, read
 // when the real swap has returned, i.e. when the frame has been handed to the X server or the
-// Wayland compositor: SDL_GL_SwapWindow is the same call whichever video driver SDL runs on.
+// Wayland compositor.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -29,6 +30,7 @@
 namespace {
 
 using SwapBuffersFunction = void (*)(void *, unsigned long);
+using EglSwapBuffersFunction = unsigned (*)(void *, void *);
 using GetProcAddressFunction = void *(*)(const unsigned char *);
 using DlsymFunction = void *(*)(void *, const char *);
 using GetStringFunction = const unsigned char *(*)(unsigned);
@@ -43,6 +45,7 @@ int64_t nextReport = 0;
 uint64_t swapCount = 0;
 unsigned long lastDrawable = 0;
 SwapBuffersFunction realSwapBuffers = nullptr;
+EglSwapBuffersFunction realEglSwapBuffers = nullptr;
 GetProcAddressFunction realGetProcAddress = nullptr;
 
 int64_t MonotonicNow()
@@ -85,9 +88,8 @@ void WriteRenderer()
     WriteLine("version %s", version ? reinterpret_cast<const char *>(version) : "?");
 }
 
-void CountedSwapBuffers(void *display, unsigned long drawable)
+void CountSwap(unsigned long drawable)
 {
-    realSwapBuffers(display, drawable);
     int64_t now = MonotonicNow();
     ++swapCount;
     if (swapCount == 1) {
@@ -109,6 +111,19 @@ void CountedSwapBuffers(void *display, unsigned long drawable)
     }
 }
 
+void CountedSwapBuffers(void *display, unsigned long drawable)
+{
+    realSwapBuffers(display, drawable);
+    CountSwap(drawable);
+}
+
+unsigned CountedEglSwapBuffers(void *display, void *surface)
+{
+    unsigned result = realEglSwapBuffers(display, surface);
+    CountSwap(reinterpret_cast<uintptr_t>(surface));
+    return result;
+}
+
 void *Answer(const char *name, void *found);
 
 void *CountingGetProcAddress(const unsigned char *name)
@@ -124,6 +139,10 @@ void *Answer(const char *name, void *found)
     if (std::strcmp(name, "glXSwapBuffers") == 0) {
         realSwapBuffers = reinterpret_cast<SwapBuffersFunction>(found);
         return reinterpret_cast<void *>(CountedSwapBuffers);
+    }
+    if (std::strcmp(name, "eglSwapBuffers") == 0) {
+        realEglSwapBuffers = reinterpret_cast<EglSwapBuffersFunction>(found);
+        return reinterpret_cast<void *>(CountedEglSwapBuffers);
     }
     if (std::strcmp(name, "glXGetProcAddressARB") == 0 || std::strcmp(name, "glXGetProcAddress") == 0) {
         realGetProcAddress = reinterpret_cast<GetProcAddressFunction>(found);

@@ -234,8 +234,8 @@ def preload(env, library):
 
 class SwapCounter:
     """The buffer swaps of a program started with its environment: libswap_counter.so, preloaded,
-    counts the program's SDL_GL_SwapWindow calls, whichever video driver SDL swaps through (X11
-    or Wayland), and reports them to a file, at the latest with the first swap after a pause."""
+    counts the frames the program presents (glXSwapBuffers on X11, eglSwapBuffers on Wayland),
+    and reports them to a file, at the latest with the first swap after a pause."""
 
     LIBRARY = os.environ.get("VELTA_SWAP_COUNTER", "")
     PERIOD_MS = 5
