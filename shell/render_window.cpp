@@ -9,23 +9,6 @@ HGLRC renderContext = NULL;
 
 const char WINDOW_CLASS_NAME[] = "OpenGL";
 
-const PIXELFORMATDESCRIPTOR pixelFormatRequest = {
-    sizeof(PIXELFORMATDESCRIPTOR),                                // nSize
-    1,                                                            // nVersion
-    PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER,   // dwFlags
-    PFD_TYPE_RGBA,                                                // iPixelType
-    32,                                                           // cColorBits
-    0, 0, 0, 0, 0, 0,                                             // red, green, blue bits and shifts
-    0, 0,                                                         // cAlphaBits, cAlphaShift
-    0, 0, 0, 0, 0,                                                // accumulation bits
-    16,                                                           // cDepthBits
-    0,                                                            // cStencilBits
-    0,                                                            // cAuxBuffers
-    PFD_MAIN_PLANE,                                               // iLayerType
-    0,                                                            // bReserved
-    0, 0, 0                                                       // layer, visible and damage masks
-};
-
 namespace {
 
 const DWORD WINDOW_EX_STYLE = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;

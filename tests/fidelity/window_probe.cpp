@@ -12,6 +12,10 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+// The program's own request (shell/pixel_format_request.cpp); the rest of its header would clash
+// with the probe's own names for the window's handles.
+extern const PIXELFORMATDESCRIPTOR pixelFormatRequest;
+
 namespace {
 
 const char CLASS_NAME[] = "OpenGL";
@@ -126,16 +130,8 @@ bool CreateProbeWindow()
     deviceContext = GetDC(window);
     if (!deviceContext)
         return false;
-    PIXELFORMATDESCRIPTOR request = {};
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 32;
-    request.cDepthBits = 16;
-    request.iLayerType = PFD_MAIN_PLANE;
-    int format = ChoosePixelFormat(deviceContext, &request);
-    if (!format || !SetPixelFormat(deviceContext, format, &request))
+    int format = ChoosePixelFormat(deviceContext, &pixelFormatRequest);
+    if (!format || !SetPixelFormat(deviceContext, format, &pixelFormatRequest))
         return false;
     renderContext = wglCreateContext(deviceContext);
     if (!renderContext || !wglMakeCurrent(deviceContext, renderContext))

@@ -1,5 +1,7 @@
 #include "tests/platform/standin_fixture.h"
 
+#include "shell/render_window.h"
+
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -106,15 +108,7 @@ std::vector<ReceivedMessage> StandinTest::TakeReceived()
 
 PIXELFORMATDESCRIPTOR ProgramRequest()
 {
-    PIXELFORMATDESCRIPTOR request = {};
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 32;
-    request.cDepthBits = 16;
-    request.iLayerType = PFD_MAIN_PLANE;
-    return request;
+    return pixelFormatRequest;
 }
 
 bool WaitUntil(const std::function<bool()> &done)

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "shell/render_window.h"
+
 namespace {
 
 const char WINDOW_CLASS[] = "VeltaTestContext";
@@ -31,16 +33,8 @@ bool CreateOffscreenContext(OffscreenContext *offscreen, int width, int height)
     if (offscreen->window == nullptr)
         return false;
     offscreen->deviceContext = GetDC(offscreen->window);
-    PIXELFORMATDESCRIPTOR request = {};
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 32;
-    request.cDepthBits = 16;
-    request.iLayerType = PFD_MAIN_PLANE;
-    const int format = ChoosePixelFormat(offscreen->deviceContext, &request);
-    if (format == 0 || !SetPixelFormat(offscreen->deviceContext, format, &request))
+    const int format = ChoosePixelFormat(offscreen->deviceContext, &pixelFormatRequest);
+    if (format == 0 || !SetPixelFormat(offscreen->deviceContext, format, &pixelFormatRequest))
         return false;
     offscreen->context = wglCreateContext(offscreen->deviceContext);
     if (offscreen->context == nullptr)
