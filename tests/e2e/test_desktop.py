@@ -231,9 +231,7 @@ class WineDesktopTest(DesktopCase):
 
     @classmethod
     def setUpClass(cls):
-        wineprefix.setup(WINE_PREFIX)
-        # Under icewm keys reach a Wine window only when Wine takes the focus itself.
-        wineprefix.set_x11_driver(WINE_PREFIX, "UseTakeFocus", "N")
+        wineprefix.setup_under_window_manager(WINE_PREFIX)
 
     @classmethod
     def tearDownClass(cls):

@@ -11,6 +11,7 @@ From Python (beside xsession.py):
     wineprefix.check()                  # raises WineMissing naming what is not installed
     wineprefix.setup(prefix)            # a fresh prefix: wineboot -i, once per run
     wineprefix.set_x11_driver(prefix, "UseTakeFocus", "N")   # one of Wine's X11 settings
+    wineprefix.setup_under_window_manager(prefix)    # setup() with the focus setting icewm needs
     process = wineprefix.start(prefix, ["velta.exe"], env=x.env, debug="-all,+msgbox",
                                cwd=folder, stderr=subprocess.PIPE, text=True)
     wineprefix.end(prefix)              # ends the prefix's wineserver and waits for it
@@ -141,6 +142,13 @@ def set_x11_driver(prefix, name, value):
     if setting.wait(timeout=END_TIMEOUT) != 0:
         raise RuntimeError(f"could not set {name}={value} in the Wine prefix {prefix}")
     end(prefix)
+
+
+def setup_under_window_manager(prefix):
+    """setup(), for programs that a window manager will manage: under icewm keys reach a Wine
+    window only when Wine takes the focus itself rather than through the manager."""
+    setup(prefix)
+    set_x11_driver(prefix, "UseTakeFocus", "N")
 
 
 def start(prefix, command, env=None, debug="-all", **popen):

@@ -325,10 +325,7 @@ def start_windows_probe(env, folder):
 class FidelityTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # A private prefix for this run. Under icewm, keys reach a Wine window only when Wine
-        # takes the focus itself rather than through the manager (UseTakeFocus=N).
-        wineprefix.setup(WINE_PREFIX)
-        wineprefix.set_x11_driver(WINE_PREFIX, "UseTakeFocus", "N")
+        wineprefix.setup_under_window_manager(WINE_PREFIX)
 
     @classmethod
     def tearDownClass(cls):
