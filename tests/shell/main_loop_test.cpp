@@ -362,6 +362,48 @@ TEST_F(MainLoopTest, EscapeAndF1InOnePassRecreateTheWindowThenEndTheLoop)
     EXPECT_TRUE(NoProgramWindowInX());
 }
 
+// Minimised, the loop goes on with idle passes that draw nothing, ignore a held Escape and still
+// apply the held arrows; restored, the next idle pass sees Escape and ends it.
+TEST_F(MainLoopTest, MinimisedLoopIgnoresEscapeAndDrawsNothingButAppliesHeldKeys)
+{
+    const int minimisedPasses = 50;
+    const int minimisePass = 3;
+    const int restorePass = minimisePass + 1 + minimisedPasses;
+    speedX = 0.5f;
+    bool activeWhileMinimised = true;
+    float angleAtMinimise = 0.0f;
+    float angleAtRestore = 0.0f;
+    float speedAtMinimise = 0.0f;
+    float speedAtRestore = 0.0f;
+    int passesAfterRestore = 0;
+    int result = RunWinMain([&](int pass) {
+        if (pass == minimisePass) {
+            PostMessageA(windowHandle, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
+            PostMessageA(windowHandle, WM_KEYDOWN, VK_ESCAPE, KEY_DOWN_BITS);
+            PostMessageA(windowHandle, WM_KEYDOWN, VK_RIGHT, KEY_DOWN_BITS);
+        } else if (pass == minimisePass + 1) {
+            activeWhileMinimised = windowActive;
+            angleAtMinimise = rotationX;
+            speedAtMinimise = speedY;
+        } else if (pass == restorePass) {
+            angleAtRestore = rotationX;
+            speedAtRestore = speedY;
+            PostMessageA(windowHandle, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+        } else if (pass > restorePass) {
+            ++passesAfterRestore;
+        }
+    });
+
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(activeWhileMinimised);
+    EXPECT_EQ(angleAtRestore, angleAtMinimise) << "the minimised loop drew";
+    EXPECT_NEAR(speedAtRestore - speedAtMinimise, minimisedPasses * 0.001f, 1e-4f)
+        << "the held arrow was not applied on every minimised pass";
+    EXPECT_EQ(passesAfterRestore, 1) << "Escape, held all along, ends the loop on the first pass after restoring";
+    EXPECT_TRUE(BoxesShown({}));
+    EXPECT_TRUE(HandlesCleared());
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryCheckedCall, FaultTest, ::testing::ValuesIn(Faults()),
                          [](const ::testing::TestParamInfo<Fault> &info) { return info.param.name; });
 
