@@ -19,13 +19,18 @@ using DlsymFunction = void *(*)(void *, const char *);
 SwapBuffersFunction realSwapBuffers = nullptr;
 GetProcAddressFunction realGetProcAddress = nullptr;
 
-void CountedSwapBuffers(void *display, unsigned long drawable)
+GetStringFunction LookUpGetString()
 {
-    realSwapBuffers(display, drawable);
     const char *name = "glGetString";
     void *getString = realGetProcAddress ? realGetProcAddress(reinterpret_cast<const unsigned char *>(name))
                                          : dlsym(RTLD_DEFAULT, name);
-    CountSwap(drawable, reinterpret_cast<GetStringFunction>(getString));
+    return reinterpret_cast<GetStringFunction>(getString);
+}
+
+void CountedSwapBuffers(void *display, unsigned long drawable)
+{
+    realSwapBuffers(display, drawable);
+    CountSwap(drawable, LookUpGetString);
 }
 
 void *Answer(const char *name, void *found);

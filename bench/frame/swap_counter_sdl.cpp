@@ -14,6 +14,11 @@ namespace {
 using SwapWindowFunction = void (*)(SDL_Window *);
 using GetWindowIdFunction = uint32_t (*)(SDL_Window *);
 
+GetStringFunction LookUpGetString()
+{
+    return reinterpret_cast<GetStringFunction>(dlsym(RTLD_DEFAULT, "glGetString"));
+}
+
 }  // namespace
 
 extern "C" void SDL_GL_SwapWindow(SDL_Window *window)
@@ -22,5 +27,5 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window *window)
         reinterpret_cast<SwapWindowFunction>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
     static const auto getWindowId = reinterpret_cast<GetWindowIdFunction>(dlsym(RTLD_NEXT, "SDL_GetWindowID"));
     realSwapWindow(window);
-    CountSwap(getWindowId(window), reinterpret_cast<GetStringFunction>(dlsym(RTLD_DEFAULT, "glGetString")));
+    CountSwap(getWindowId(window), LookUpGetString);
 }

@@ -75,12 +75,12 @@ __attribute__((constructor)) void OpenReport()
 
 }  // namespace
 
-void CountSwap(unsigned long window, GetStringFunction getString)
+void CountSwap(unsigned long window, GetStringLookUp lookUp)
 {
     int64_t now = MonotonicNow();
     ++swapCount;
     if (swapCount == 1) {
-        WriteRenderer(getString);
+        WriteRenderer(lookUp());
         nextReport = now;
     }
     if (window != lastWindow) {

@@ -14,7 +14,9 @@
 #pragma once
 
 using GetStringFunction = const unsigned char *(*)(unsigned);
+using GetStringLookUp = GetStringFunction (*)();
 
-// Counts one swap, just returned, into the window or drawable with that id; getString, if not
-// null, reads the OpenGL strings of the context current then.
-void CountSwap(unsigned long window, GetStringFunction getString);
+// Counts one swap, just returned, into the window or drawable with that id. At the first swap
+// only, lookUp finds glGetString (or null), which reads the OpenGL strings of the context current
+// then: a look-up on every swap would add to the frames measured.
+void CountSwap(unsigned long window, GetStringLookUp lookUp);
