@@ -11,12 +11,12 @@ import subprocess
 import sys
 import tempfile
 
-from counted_run import Tools
-from frame_measures import frame_rates, recreation_growth, startup_times
-from gbench_runs import run_benchmark
-
+# Windows programs run as the end-to-end tests run them, with their Wine prefix helper.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
-import wineprefix  # noqa: E402  (beside the end-to-end tests, which run Windows programs the same way)
+import wineprefix  # noqa: E402
+from counted_run import Tools  # noqa: E402
+from frame_measures import frame_rates, recreation_growth, startup_times  # noqa: E402
+from gbench_runs import run_benchmark  # noqa: E402
 
 READER = "LoadTargaImage"
 FLOOR = "fread_swap"
@@ -197,7 +197,7 @@ def main():
     # One wineserver for every run, so that none pays for starting it.
     subprocess.run(["wineserver", "-p"], env=tools.wine_program.env, check=True, timeout=60)
     try:
-        wine_rows = texture_rows([tools.wine, tools.texture_bench_win32], tools.wine_program.env, " under Wine", None)
+        wine_rows = texture_rows(["wine", tools.texture_bench_win32], tools.wine_program.env, " under Wine", None)
         wine_frames = frame_rates(tools.wine_program, tools.wine_peer, options.pairs, options.slice,
                                   options.settle)
         wine_starts = startup_times(tools.wine_program, tools.wine_peer, options.starts)

@@ -8,6 +8,8 @@ import subprocess
 import tempfile
 import time
 
+import wineprefix
+
 # What a benchmark starts: its command, the folder it runs in (holding qor.tga), the swap counter
 # that fits it and its environment.
 Program = collections.namedtuple("Program", "name command folder counter env")
@@ -28,12 +30,11 @@ class Tools:
         counter = os.path.join(frame, "libswap_counter.so")
         self.program = Program("program", [os.path.join(self.build, "velta")], self.build, counter, env)
         self.peer = Program("peer", [os.path.join(frame, "peer_cube")], self.build, counter, env)
-        wine_env = dict(env, WINEPREFIX=self.prefix, WINEARCH="win32", WINEDEBUG="-all")
+        wine_env = wineprefix.environment(self.prefix, env)
         wine_counter = os.path.join(frame, "libswap_counter_i386.so")
-        self.wine = shutil.which("wine") or "wine"
-        self.wine_program = Program("velta.exe", [self.wine, os.path.join(self.windows, "velta.exe")], self.windows,
+        self.wine_program = Program("velta.exe", ["wine", os.path.join(self.windows, "velta.exe")], self.windows,
                                     wine_counter, wine_env)
-        self.wine_peer = Program("peer", [self.wine, os.path.join(self.windows, "peer_cube_win32.exe")], self.windows,
+        self.wine_peer = Program("peer", ["wine", os.path.join(self.windows, "peer_cube_win32.exe")], self.windows,
                                  wine_counter, wine_env)
 
 
