@@ -14,13 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "image/targa_image.h"
+#include "tests/support/temporary_folder.h"
 
 // The test links with --wrap=malloc: the reader's calls to malloc come here first.
 extern "C" void *__real_malloc(std::size_t size);
@@ -407,15 +407,8 @@ class TargaFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // A name no other test process holds: creating a folder that exists fails.
-        std::random_device random;
-        for (int attempt = 0; attempt < 100 && folder.empty(); ++attempt) {
-            const std::string name =
-                ::testing::TempDir() + "targa_image_test." + std::to_string(random());
-            if (std::filesystem::create_directory(name))
-                folder = name;
-        }
-        ASSERT_FALSE(folder.empty()) << "no temporary folder in " << ::testing::TempDir();
+        folder = MakeTemporaryFolder("targa_image_test.");
+        ASSERT_FALSE(folder.empty()) << "no temporary folder";
     }
 
     void TearDown() override { std::filesystem::remove_all(folder); }

@@ -4,25 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 #include "scene/key_state.h"
 #include "scene/scene.h"
 #include "tests/support/program_state.h"
 #include "tests/support/targa_file.h"
+#include "tests/support/temporary_folder.h"
 
 void SceneTest::SetUp()
 {
     previousDirectory = std::filesystem::current_path().string();
-    // A name no other test process holds: creating a folder that exists fails.
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && workDirectory.empty(); ++attempt) {
-        const std::filesystem::path name = std::filesystem::temp_directory_path() /
-                                           ("velta-scene-" + std::to_string(random()));
-        if (std::filesystem::create_directory(name))
-            workDirectory = name.string();
-    }
+    workDirectory = MakeTemporaryFolder("velta-scene-");
     ASSERT_FALSE(workDirectory.empty()) << "no temporary folder";
     std::error_code error;
     std::filesystem::current_path(workDirectory, error);
