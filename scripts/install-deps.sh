@@ -5,15 +5,15 @@ set -eu
 
 common="cmake make g++ pkg-config libgl1-mesa-dev libglu1-mesa-dev libsdl2-dev libgl1-mesa-dri
 xvfb xauth x11-utils xdotool imagemagick xfonts-base zenity"
+# The Windows build, and Wine with 32-bit Mesa to run it.
+windows="g++-mingw-w64-i686 binutils-mingw-w64-i686
+wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libglu1-mesa:i386"
 case "${1:-test}" in
   demo)  packages="$common" ;;
-  test)  packages="$common libosmesa6-dev libgtest-dev libgmock-dev clang libclang-rt-dev
-python3 python3-pil libpng-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 file dpkg-dev googletest
-weston libweston-10-dev libwayland-dev xkb-data icewm
-wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libglu1-mesa:i386" ;;
-  bench) packages="$common libosmesa6-dev libbenchmark-dev libstb-dev python3 time g++-multilib
-g++-mingw-w64-i686 binutils-mingw-w64-i686
-wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libglu1-mesa:i386" ;;
+  test)  packages="$common $windows libosmesa6-dev libgtest-dev libgmock-dev clang libclang-rt-dev
+python3 python3-pil libpng-dev file dpkg-dev googletest
+weston libweston-10-dev libwayland-dev xkb-data icewm" ;;
+  bench) packages="$common $windows libbenchmark-dev libstb-dev python3 g++-multilib" ;;
   *) echo "usage: $0 demo|test|bench" >&2; exit 2 ;;
 esac
 
