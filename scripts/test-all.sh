@@ -14,7 +14,7 @@ scripts/check-windows-build.sh build/windows-x86/velta.exe
 # The stories run the velta.exe just built; the tests' own build adds GoogleTest and test programs.
 cmake --preset windows-x86-tests
 cmake --build --preset windows-x86-tests -j "$jobs"
-ctest --preset windows-x86-tests
+ctest --preset windows-x86-tests -j "$jobs"
 
 scripts/fuzz.sh 60
 
