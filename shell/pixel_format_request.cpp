@@ -1,6 +1,6 @@
 // Apart from the rest of the window code, so that test programs can make their windows' pixel
 // formats from the very request the program makes.
-#include "shell/render_window.h"
+#include "shell/pixel_format_request.h"
 
 const PIXELFORMATDESCRIPTOR pixelFormatRequest = {
     sizeof(PIXELFORMATDESCRIPTOR),                                // nSize

@@ -1,6 +1,7 @@
 #include "shell/render_window.h"
 
 #include "scene/scene.h"
+#include "shell/pixel_format_request.h"
 
 HINSTANCE moduleHandle = NULL;
 HWND windowHandle = NULL;

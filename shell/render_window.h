@@ -11,10 +11,6 @@ extern HGLRC renderContext;
 
 extern const char WINDOW_CLASS_NAME[];
 
-// What the window's device context is asked for; the benchmarks' peers and the test programs that
-// make windows of their own ask the same.
-extern const PIXELFORMATDESCRIPTOR pixelFormatRequest;
-
 // False while the window is minimised; the main loop draws only while it is true.
 extern bool windowActive;
 

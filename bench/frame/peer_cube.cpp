@@ -1,6 +1,6 @@
 // The peer of the frame-loop and start-up benchmarks: the program's cube on a bare SDL2 window,
-// as a programmer would write it without the Win32 stand-in, whose pixel-format table it takes
-// all the same so that the format cannot drift. It draws with the scene library
+// as a programmer would write it without the Win32 stand-in, whose pixel format it takes all
+// the same so that the format cannot drift. It draws with the scene library
 // itself, so that only the window layer differs from the program: the same window, pixel format
 // and swap interval that the stand-in realises for the program, the same calls in the same
 // order, and an unpaced loop that polls SDL's events and draws a frame on every pass. F1 makes
@@ -33,7 +33,7 @@ int Fail(const char *what)
 // The window, its context and the scene, in the order the program's window creation takes.
 int OpenWindow()
 {
-    // The stand-in's own table: the format the program's request gets.
+    // The stand-in's own format: the one the program's request gets.
     SetPixelFormatAttributes();
     window = SDL_CreateWindow(WINDOW_TITLE, WINDOW_X, 0, CLIENT_WIDTH, CLIENT_HEIGHT,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);

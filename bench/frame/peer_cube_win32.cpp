@@ -8,7 +8,7 @@
 #include <windows.h>
 
 #include "scene/scene.h"
-#include "shell/render_window.h"
+#include "shell/pixel_format_request.h"
 
 namespace {
 

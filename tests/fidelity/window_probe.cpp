@@ -1,7 +1,7 @@
 // Logs what a window made as the program makes its own receives, for the test that holds the
 // stand-in against Win32: the same source is built on the stand-in and as a Windows program run
-// under Wine. The window and the loop are the program's (CreateRenderWindow, WinMain), except
-// that Escape is only logged, so that one run lives through the whole script; the window
+// under Wine. The window is made with CreateRenderWindow's calls in its order (without the
+// scene), and the loop is WinMain's, except that Escape is only logged, so that one run lives through the whole script; the window
 // procedure handles what WindowProc handles and passes the rest on, so that the defaults do
 // what they do for the program. One line per message, written at once, to probe.log in the
 // working folder.
@@ -12,9 +12,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
-// The program's own request (shell/pixel_format_request.cpp); the rest of its header would clash
-// with the probe's own names for the window's handles.
-extern const PIXELFORMATDESCRIPTOR pixelFormatRequest;
+#include "shell/pixel_format_request.h"
 
 namespace {
 

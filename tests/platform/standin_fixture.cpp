@@ -1,6 +1,6 @@
 #include "tests/platform/standin_fixture.h"
 
-#include "shell/render_window.h"
+#include "shell/pixel_format_request.h"
 
 #include <stdlib.h>
 #include <sys/wait.h>

@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "shell/render_window.h"
+#include "shell/pixel_format_request.h"
 
 namespace {
 
