@@ -35,11 +35,13 @@
 //     for and 0 otherwise, never a nearest match; SetPixelFormat takes only it.
 //   - SwapBuffers needs the DC's window to carry the current context; DestroyWindow releases a
 //     context that is current on the window.
-//   - Letter keys are mapped by their US-layout position. As in Win32, a key held while the focus
-//     leaves gets no key-up, then or when the focus comes back; a key held while its window is
-//     destroyed is released to the window that has the focus then.
+//   - Letter keys are mapped by their US-layout position.
 //   - MessageBoxA offers one OK button and has no owner window, whatever it is given. It also
 //     writes "caption: text" to stderr; without a display that line is all there is.
+//
+// Kept as Win32 has it although SDL does otherwise: a key held while the focus leaves gets no
+// key-up, then or when the focus comes back; a key held while its window is destroyed is released
+// to the window that has the focus then.
 #pragma once
 
 #include <stddef.h>

@@ -16,8 +16,11 @@ const int STENCIL_BITS = 8;
 
 int PixelFormatMeetsRequest(const PIXELFORMATDESCRIPTOR &request)
 {
+    DWORD asked = request.dwFlags & ~DONT_CARE_FLAGS;
+    if (request.dwFlags & PFD_STEREO_DONTCARE)
+        asked &= ~static_cast<DWORD>(PFD_STEREO);
     int depthFits = (request.dwFlags & PFD_DEPTH_DONTCARE) || request.cDepthBits <= DEPTH_BITS;
-    return (request.dwFlags & ~(FORMAT_FLAGS | DONT_CARE_FLAGS)) == 0 && request.iPixelType == PFD_TYPE_RGBA &&
+    return (asked & ~FORMAT_FLAGS) == 0 && request.iPixelType == PFD_TYPE_RGBA &&
            request.cColorBits <= COLOR_BITS && request.cAlphaBits == 0 && depthFits &&
            request.cStencilBits <= STENCIL_BITS && request.cAccumBits == 0 && request.cAuxBuffers == 0;
 }

@@ -1,8 +1,7 @@
 // Live windows and the SDL windows behind them.
 //
 // What Win32 itself does and the stand-in therefore keeps, whatever the program asks: destroying
-// a window drops the messages queued for it and releases a rendering context current on it, and
-// PeekMessageA pumps the window system's input into the queue before it looks there.
+// a window drops the messages queued for it and releases a rendering context current on it.
 #pragma once
 
 #include <windows.h>

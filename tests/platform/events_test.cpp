@@ -254,27 +254,34 @@ void PrintTo(const WindowMessage &m, std::ostream *out)
     *out << std::hex << "{0x" << m.message << ", 0x" << m.wParam << ", 0x" << m.lParam << "}";
 }
 
+// A window of another client on the same server, to take the focus from the stand-in's.
+Window MapOtherWindow(Display *display)
+{
+    Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 700, 0, 100, 100, 0, 0, 0);
+    XMapWindow(display, other);
+    XSync(display, False);
+    return other;
+}
+
+void GiveFocus(Display *display, Window window)
+{
+    XSetInputFocus(display, window, RevertToNone, CurrentTime);
+    XFlush(display);
+}
+
 TEST_F(EventTest, FocusLostAndGainedBecomeActivation)
 {
     HWND window = CreateFocusedWindow("focus");
     ASSERT_NE(window, nullptr);
     Window ours = FindXWindow(display, "focus");
-    Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 700, 0, 100, 100, 0, 0, 0);
-    XMapWindow(display, other);
-    XSync(display, False);
+    Window other = MapOtherWindow(display);
 
-    XSetInputFocus(display, other, RevertToNone, CurrentTime);
-    XFlush(display);
-    std::vector<WindowMessage> lost = WindowMessagesOf(PumpUntil([](const MSG &msg) {
-        return msg.message == WM_ACTIVATE && LOWORD(msg.wParam) == WA_INACTIVE;
-    }));
+    GiveFocus(display, other);
+    std::vector<WindowMessage> lost = WindowMessagesOf(PumpUntil(IsActivation(WA_INACTIVE)));
     EXPECT_EQ(lost, (std::vector<WindowMessage>{{WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0}}));
 
-    XSetInputFocus(display, ours, RevertToNone, CurrentTime);
-    XFlush(display);
-    std::vector<WindowMessage> gained = WindowMessagesOf(PumpUntil([](const MSG &msg) {
-        return msg.message == WM_ACTIVATE && LOWORD(msg.wParam) == WA_ACTIVE;
-    }));
+    GiveFocus(display, ours);
+    std::vector<WindowMessage> gained = WindowMessagesOf(PumpUntil(IsActivation(WA_ACTIVE)));
     EXPECT_EQ(gained, (std::vector<WindowMessage>{{WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0}}));
     XDestroyWindow(display, other);
 }
@@ -285,22 +292,15 @@ TEST_F(EventTest, KeyHeldAsTheFocusLeavesGetsNoRelease)
     HWND window = CreateFocusedWindow("held across focus");
     ASSERT_NE(window, nullptr);
     Window ours = FindXWindow(display, "held across focus");
-    Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 700, 0, 100, 100, 0, 0, 0);
-    XMapWindow(display, other);
-    XSync(display, False);
-    auto activation = [](WORD state) {
-        return [state](const MSG &msg) { return msg.message == WM_ACTIVATE && LOWORD(msg.wParam) == state; };
-    };
+    Window other = MapOtherWindow(display);
 
     ASSERT_EQ(RunCommand("xdotool keydown Left"), 0);
     std::vector<MSG> messages = PumpUntil([](const MSG &msg) { return msg.message == WM_KEYDOWN; });
-    XSetInputFocus(display, other, RevertToNone, CurrentTime);
-    XFlush(display);
-    std::vector<MSG> lost = PumpUntil(activation(WA_INACTIVE));
+    GiveFocus(display, other);
+    std::vector<MSG> lost = PumpUntil(IsActivation(WA_INACTIVE));
     ASSERT_EQ(RunCommand("xdotool keyup Left"), 0);
-    XSetInputFocus(display, ours, RevertToNone, CurrentTime);
-    XFlush(display);
-    std::vector<MSG> gained = PumpUntil(activation(WA_ACTIVE));
+    GiveFocus(display, ours);
+    std::vector<MSG> gained = PumpUntil(IsActivation(WA_ACTIVE));
     messages.insert(messages.end(), lost.begin(), lost.end());
     messages.insert(messages.end(), gained.begin(), gained.end());
     std::vector<MSG> keys = KeyMessagesOf(messages);

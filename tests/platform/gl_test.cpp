@@ -60,11 +60,13 @@ TEST_F(GlTest, ChoosePixelFormatGivesTheOneFormatWhenItMeetsTheRequest)
          },
          1},
         {"48 colour bits", [](PIXELFORMATDESCRIPTOR &r) { r.cColorBits = 48; }, 0},
+        {"16 alpha bits", [](PIXELFORMATDESCRIPTOR &r) { r.cAlphaBits = 16; }, 0},
         {"16 stencil bits", [](PIXELFORMATDESCRIPTOR &r) { r.cStencilBits = 16; }, 0},
         {"accumulation buffer", [](PIXELFORMATDESCRIPTOR &r) { r.cAccumBits = 32; }, 0},
         {"aux buffer", [](PIXELFORMATDESCRIPTOR &r) { r.cAuxBuffers = 1; }, 0},
         {"colour index", [](PIXELFORMATDESCRIPTOR &r) { r.iPixelType = PFD_TYPE_COLORINDEX; }, 0},
         {"stereo", [](PIXELFORMATDESCRIPTOR &r) { r.dwFlags |= PFD_STEREO; }, 0},
+        {"stereo left open", [](PIXELFORMATDESCRIPTOR &r) { r.dwFlags |= PFD_STEREO | PFD_STEREO_DONTCARE; }, 1},
         {"bitmap", [](PIXELFORMATDESCRIPTOR &r) { r.dwFlags |= PFD_DRAW_TO_BITMAP; }, 0},
         {"GDI", [](PIXELFORMATDESCRIPTOR &r) { r.dwFlags |= PFD_SUPPORT_GDI; }, 0},
     };

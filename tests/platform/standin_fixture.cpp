@@ -94,7 +94,7 @@ HWND StandinTest::CreateFocusedWindow(const std::string &title)
         return xWindow != None && focus == xWindow;
     });
     // SDL learns of the focus a little later; its activation message must not land in a test.
-    PumpUntil([&](const MSG &msg) { return msg.message == WM_ACTIVATE && LOWORD(msg.wParam) == WA_ACTIVE; });
+    PumpUntil(IsActivation(WA_ACTIVE));
     TakeReceived();
     return focused ? window : NULL;
 }
@@ -104,6 +104,11 @@ std::vector<ReceivedMessage> StandinTest::TakeReceived()
     std::vector<ReceivedMessage> taken;
     taken.swap(received);
     return taken;
+}
+
+std::function<bool(const MSG &)> IsActivation(WORD state)
+{
+    return [state](const MSG &msg) { return msg.message == WM_ACTIVATE && LOWORD(msg.wParam) == state; };
 }
 
 PIXELFORMATDESCRIPTOR ProgramRequest()

@@ -55,7 +55,7 @@ struct CreateRecord {
 };
 extern CreateRecord lastCreate;
 
-// The pixel format the program asks for: double-buffered RGBA, 32 colour and 16 depth bits.
+// The pixel format the program asks for (shell/pixel_format_request.cpp).
 PIXELFORMATDESCRIPTOR ProgramRequest();
 
 // Calls `done` until it holds or a generous bound passes; the result of its last call.
@@ -64,6 +64,9 @@ bool WaitUntil(const std::function<bool()> &done);
 // Retrieves, removes and dispatches messages until one matches `wanted` or the bound passes;
 // every message retrieved on the way, the matching one last.
 std::vector<MSG> PumpUntil(const std::function<bool(const MSG &)> &wanted);
+
+// Whether a message is WM_ACTIVATE with that state in its low word, for PumpUntil.
+std::function<bool(const MSG &)> IsActivation(WORD state);
 
 // Runs a shell command with DISPLAY set; its exit status.
 int RunCommand(const std::string &command);
