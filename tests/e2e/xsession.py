@@ -445,8 +445,3 @@ class ProgramTestCase(unittest.TestCase):
             self.fail(f"the program did not end within {timeout} s")
         self.assertEqual(sanitizer_reports(stderr), [], stderr)
         return process.returncode, stderr
-
-    def assert_front_face_shows_texture(self, image):
-        """The picture of the client area at rest shows the build's texture upright on the face."""
-        problem = front_face_problem(image, read_tga(self.TEXTURE))
-        self.assertIsNone(problem, problem)
