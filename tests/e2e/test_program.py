@@ -5,7 +5,7 @@ import subprocess
 import unittest
 
 from xsession import (CLIENT, HELD_SWAPS, TURN_SWAPS, ProgramTestCase, XServer, brightness, front_face_problem,
-                      read_tga, reports, wait_until)
+                      read_tga, reports, wait_until, without_display)
 
 SEND_CLOSE = os.environ["VELTA_SEND_CLOSE"]
 
@@ -88,8 +88,7 @@ class ProgramTest(ProgramTestCase):
         self.assertEqual(reports(stderr), ["ERROR: Initialization Failed."])
 
     def test_no_display_reports_window_creation_error(self):
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        process = self.start(env=env)
+        process = self.start(env=without_display())
         status, stderr = self.finish(process)
         self.assertEqual(status, 0)
         self.assertEqual(reports(stderr), ["ERROR: Window Creation Error."])

@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import time
 
-from xsession import WAIT_BOUND, Image, die_with_parent, preload
+from xsession import WAIT_BOUND, Image, die_with_parent, preload, without_display
 
 MODULE = os.environ.get("VELTA_WESTON_MODULE", "")
 KEEP_LIBRARIES = os.environ.get("VELTA_KEEP_LIBRARIES", "")
@@ -43,9 +43,7 @@ Toplevel = collections.namedtuple("Toplevel", "serial focused x y width height t
 def wayland_env(runtime_dir):
     """The environment of a client of the compositor in runtime_dir: DISPLAY unset, so SDL must take
     its Wayland driver."""
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env.update(XDG_RUNTIME_DIR=runtime_dir, WAYLAND_DISPLAY=SOCKET_NAME)
-    return env
+    return dict(without_display(), XDG_RUNTIME_DIR=runtime_dir, WAYLAND_DISPLAY=SOCKET_NAME)
 
 
 def check_running(process, awaited):
@@ -74,8 +72,7 @@ class Weston:
                 file.write("\n[keyboard]\nrepeat-rate=0\n")
         self.log = os.path.join(self.runtime_dir, "weston.log")
         control = os.path.join(self.runtime_dir, "control")
-        server_env = dict(self.env, VELTA_WESTON_CONTROL=control)
-        del server_env["WAYLAND_DISPLAY"]
+        server_env = dict(without_display(), XDG_RUNTIME_DIR=self.runtime_dir, VELTA_WESTON_CONTROL=control)
         self.process = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", "--use-pixman", f"--width={width}",
              f"--height={height}", f"--socket={SOCKET_NAME}", f"--config={config}", "--debug",

@@ -58,7 +58,7 @@ import shutil
 import subprocess
 import sys
 
-from xsession import ProgramTestCase, XServer, die_with_parent
+from xsession import ProgramTestCase, XServer, die_with_parent, without_display
 
 # 32-bit Mesa as Debian installs it. Without it Wine has no OpenGL for 32-bit programs, and
 # velta.exe's pixel format request fails with "Can't Find A Suitable PixelFormat.".
@@ -111,11 +111,9 @@ def setup(prefix):
     end(prefix)
     shutil.rmtree(prefix, ignore_errors=True)
     os.makedirs(os.path.dirname(os.path.abspath(prefix)), exist_ok=True)
-    env = environment(prefix)
     # Booted without a display, and without the .NET and HTML engines, whose installers would
     # otherwise ask on screen for a download.
-    env.pop("DISPLAY", None)
-    env.pop("WAYLAND_DISPLAY", None)
+    env = environment(prefix, without_display())
     env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
     result = subprocess.run(["wineboot", "-i"], env=env, capture_output=True, text=True,
                             timeout=BOOT_TIMEOUT)
@@ -136,9 +134,8 @@ def end(prefix):
 def set_x11_driver(prefix, name, value):
     """Sets one of Wine's X11 settings (HKCU\\Software\\Wine\\X11 Driver) in the prefix, before its
     programs start: the prefix's server, started here without a display, is ended again."""
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     setting = start(prefix, ["reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", name, "/d", value, "/f"],
-                    env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    env=without_display(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if setting.wait(timeout=END_TIMEOUT) != 0:
         raise RuntimeError(f"could not set {name}={value} in the Wine prefix {prefix}")
     end(prefix)

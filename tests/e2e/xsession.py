@@ -222,6 +222,11 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def without_display(env=os.environ):
+    """The environment with neither an X nor a Wayland display."""
+    return {name: value for name, value in env.items() if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
+
+
 def preload(env, library):
     """The environment with the library preloaded after any preloaded already; ahead of the
     sanitizer's runtime, which must be told."""
