@@ -14,8 +14,7 @@ import tempfile
 import unittest
 
 import wineprefix
-from xsession import (STILL_SWAPS, ProgramTestCase, XServer, cpu_seconds, die_with_parent, reports,
-                      wait_until)
+from xsession import STILL_SWAPS, ProgramTestCase, XServer, cpu_seconds, reports, wait_until
 
 SEND_CLOSE = os.environ["VELTA_SEND_CLOSE"]
 WINDOWS_PROGRAM = os.environ.get("VELTA_WINDOWS_PROGRAM", "")
@@ -112,8 +111,7 @@ class DesktopTest(DesktopCase):
         """Minimised with the arrow key held, and restored with it let go."""
         # The key goes down and the window is minimised in one go, so that nearly every pass with
         # it held is an idle pass of the minimised program.
-        self.x.run("xdotool", "keydown", key, "windowminimize", str(window))
-        wait_until(lambda: self.x.window_state(window) == "Iconic", "icewm marking the window iconic")
+        self.x.minimise(window, holding=key)
         self.wait_for_drawing_to_stop(process)
         swaps = self.swaps.count()
         # The focus has left the window: the release goes elsewhere and the key stays down for
@@ -178,17 +176,11 @@ class DesktopTest(DesktopCase):
 
     def test_program_goes_on_drawing_while_another_client_has_the_focus(self):
         process, window = self.start()
-        other = subprocess.Popen(["xmessage", "-name", "other", "another program"], env=self.x.env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (other.kill(), other.wait()))
-        other_window = self.x.wait_for_window("other")
-        self.x.run("xdotool", "windowactivate", "--sync", str(other_window))
-        self.x.wait_for_focus(other_window)
+        self.x.start_other_client()
         self.swaps.wait(STILL_SWAPS, "frames while another program has the focus")
         self.assertEqual(self.x.window_state(window), "Normal")
 
-        self.x.run("xdotool", "windowactivate", "--sync", str(window))
-        self.x.wait_for_focus(window)
+        self.x.activate(window)
         status, stderr = self.press_to_end(self.x, "Escape", process)
         self.assertEqual((status, reports(stderr)), (0, []))
 
@@ -261,14 +253,13 @@ class WineDesktopTest(DesktopCase):
     def test_minimised_program_ignores_escape_and_draws_again_once_restored(self):
         process, window = self.start()
         self.spin(window)
-        self.x.run("xdotool", "windowminimize", str(window))
-        wait_until(lambda: self.x.window_state(window) == "Iconic", "icewm marking the window iconic")
+        self.x.minimise(window)
         self.x.key_down("Escape")
         self.wait_for_cpu(process, IDLE_CPU_SECONDS)
         self.x.key_up("Escape")
         self.assertIsNone(process.poll(), "Escape ended the minimised program")
 
-        self.x.run("xdotool", "windowactivate", "--sync", str(window))
+        self.x.activate(window)
         wait_until(lambda: self.x.window_state(window) == "Normal", "the window restored")
         self.assertEqual(self.x.geometry(window), CLIENT)
         previous = [self.x.screenshot(window)]
@@ -278,15 +269,10 @@ class WineDesktopTest(DesktopCase):
     def test_program_goes_on_drawing_while_another_client_has_the_focus(self):
         process, window = self.start()
         self.spin(window)
-        other = subprocess.Popen(["xmessage", "-name", "other", "another program"], env=self.x.env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
-        self.addCleanup(lambda: (other.kill(), other.wait()))
-        other_window = self.x.wait_for_window("other")
-        self.x.run("xdotool", "windowactivate", "--sync", str(other_window))
-        self.x.wait_for_focus(other_window)
+        self.x.start_other_client()
         previous = [self.x.screenshot(window)]
         self.wait_for_picture(self.x, window, "unfocused", changing(previous))
-        self.x.run("xdotool", "windowactivate", "--sync", str(window))
+        self.x.activate(window)
         self.end_with_escape(process, window)
 
     def test_close_through_the_window_manager_ends_with_zero(self):

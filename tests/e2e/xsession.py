@@ -43,8 +43,12 @@ class XServer:
             raise RuntimeError("Xvfb did not report a display number")
         self.display = ":" + number
         self.env = dict(os.environ, DISPLAY=self.display)
+        self.clients = []
 
     def close(self):
+        for client in self.clients:
+            client.kill()
+            client.wait()
         self.process.terminate()
         try:
             self.process.wait(timeout=5)
@@ -119,6 +123,26 @@ class XServer:
                 raise RuntimeError("icewm did not start managing windows")
             time.sleep(0.05)
         return manager
+
+    def start_other_client(self):
+        """Another program's window, xmessage's, once it has the keyboard focus; close() ends it
+        if nothing did before."""
+        client = subprocess.Popen(["xmessage", "-name", "other", "another program"], env=self.env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+        self.clients.append(client)
+        self.activate(self.wait_for_window("other"))
+        return client
+
+    def minimise(self, window, holding=None):
+        """Has the window manager minimise the window, and waits until it marks it iconic; the key
+        holding, if given, goes down in the same go."""
+        self.run("xdotool", *(("keydown", holding) if holding else ()), "windowminimize", str(window))
+        wait_until(lambda: self.window_state(window) == "Iconic", "icewm marking the window iconic")
+
+    def activate(self, window):
+        """Has the window manager activate the window, restoring it if minimised, and waits for its focus."""
+        self.run("xdotool", "windowactivate", "--sync", str(window))
+        self.wait_for_focus(window)
 
     def screenshot(self, window):
         ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=self.env,

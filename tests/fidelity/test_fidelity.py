@@ -217,15 +217,11 @@ def run_script(run):
                        timeout=ACTION_BOUND)
 
     def minimise(begin):
-        window = run.window()
-        x.run("xdotool", "windowminimize", str(window))
-        wait_until(lambda: x.window_state(window) == "Iconic", "icewm marking the window iconic")
+        x.minimise(run.window())
         run.wait_state(begin, lambda s: not s["active"] and s["size"] == (0, 0), "the minimised state")
 
     def restore(begin):
-        window = run.window()
-        x.run("xdotool", "windowactivate", str(window))
-        x.wait_for_focus(window)
+        x.activate(run.window())
         run.wait_state(begin, lambda s: s["active"] and s["size"] == (640, 480), "the restored state")
 
     def held_through_minimise(begin):
@@ -239,18 +235,11 @@ def run_script(run):
     other = {}
 
     def focus_away(begin):
-        other["process"] = subprocess.Popen(["xmessage", "-name", "other", "another program"], env=x.env,
-                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                            preexec_fn=die_with_parent)
-        other["window"] = x.wait_for_window("other")
-        x.run("xdotool", "windowactivate", str(other["window"]))
-        x.wait_for_focus(other["window"])
+        other["process"] = x.start_other_client()
         run.wait_logged(begin, ("ACTIVATE", "0"), what="the deactivation")
 
     def focus_back(begin):
-        window = run.window()
-        x.run("xdotool", "windowactivate", str(window))
-        x.wait_for_focus(window)
+        x.activate(run.window())
         run.wait_logged(begin, ("ACTIVATE", "1"), what="the activation")
         other["process"].kill()
         other["process"].wait()
