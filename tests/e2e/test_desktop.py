@@ -18,7 +18,6 @@ from xsession import STILL_SWAPS, ProgramTestCase, XServer, cpu_seconds, reports
 
 SEND_CLOSE = os.environ["VELTA_SEND_CLOSE"]
 WINDOWS_PROGRAM = os.environ.get("VELTA_WINDOWS_PROGRAM", "")
-WINE_PREFIX = os.environ.get("VELTA_WINE_PREFIX", "")
 
 CLIENT = (640, 480)
 # Wider in proportion than 640x480, so that a projection kept at 4:3 would show.
@@ -217,24 +216,24 @@ def changing(previous):
 
 @unittest.skipUnless(os.path.exists(WINDOWS_PROGRAM), f"no Windows program at {WINDOWS_PROGRAM!r}: build the "
                      "windows-x86 preset first")
-class WineDesktopTest(DesktopCase):
+class WineDesktopTest(DesktopCase, wineprefix.WindowsProgramTestCase):
     """The same stories for velta.exe under Wine, as far as pictures show them: Wine's OpenGL does
     not go through SDL, so there is no swap count, and a minimised window has no picture."""
 
+    PROGRAM = WINDOWS_PROGRAM
+
     @classmethod
     def setUpClass(cls):
-        wineprefix.setup_under_window_manager(WINE_PREFIX)
+        super().setUpClass()
+        wineprefix.setup_under_window_manager(cls.PREFIX)
 
     @classmethod
     def tearDownClass(cls):
-        wineprefix.end(WINE_PREFIX)
+        wineprefix.end(cls.PREFIX)
 
     def start(self):
         """velta.exe, once its window has the focus and shows the cube."""
-        shutil.copy(self.TEXTURE, os.path.join(self.folder, "qor.tga"))
-        process = wineprefix.start(WINE_PREFIX, [WINDOWS_PROGRAM], env=self.x.env, debug="-all,+msgbox",
-                                   cwd=self.folder, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        process = self.start_program(self.x.env)
         window = self.x.wait_for_window("VELTA", timeout=60)
         self.x.wait_for_focus(window)
         self.wait_for_picture(self.x, window, "first", lambda image: None if cube_box(image) else "no cube yet")
