@@ -14,12 +14,11 @@ import tempfile
 import unittest
 
 import wineprefix
-from xsession import STILL_SWAPS, ProgramTestCase, XServer, cpu_seconds, reports, wait_until
+from xsession import CLIENT, FACE_SHARE, STILL_SWAPS, ProgramTestCase, XServer, cpu_seconds, reports, wait_until
 
 SEND_CLOSE = os.environ["VELTA_SEND_CLOSE"]
 WINDOWS_PROGRAM = os.environ.get("VELTA_WINDOWS_PROGRAM", "")
 
-CLIENT = (640, 480)
 # Wider in proportion than 640x480, so that a projection kept at 4:3 would show.
 LARGER = (900, 500)
 # Processor time the program spends in idle passes while minimised before a check that it drew
@@ -32,9 +31,6 @@ SPEED_ROUNDS = 4
 VISIBLE_TURN = 1.0
 # A pixel of the cube rather than of the black background.
 LIT_PIXEL = 30
-# At rest the front face lies 5 units from the eye under a 45-degree field of view: its edge of 2
-# covers this share of the client area's height, whatever the height.
-FACE_SHARE = 2 / (2 * 5 * 0.41421356)
 
 
 def process_state(pid):
@@ -87,6 +83,12 @@ class DesktopCase(ProgramTestCase):
     def assert_cube_centred_and_square(self, image, size):
         problem = self.cube_problem(image, size)
         self.assertIsNone(problem, problem)
+
+    def end_with_escape(self, process, window):
+        """Escape, once the window has the focus, ends the program cleanly."""
+        self.x.wait_for_focus(window)
+        status, stderr = self.press_to_end(self.x, "Escape", process)
+        self.assertEqual((status, reports(stderr)), (0, []))
 
 
 class DesktopTest(DesktopCase):
@@ -170,8 +172,7 @@ class DesktopTest(DesktopCase):
         self.assertGreater(max(turns), VISIBLE_TURN, "the speed built up while minimised does not show: "
                            f"pictures from frame to frame differ by {', '.join(f'{t:.2f}' for t in turns)}")
 
-        status, stderr = self.press_to_end(self.x, "Escape", process)
-        self.assertEqual((status, reports(stderr)), (0, []))
+        self.end_with_escape(process, window)
 
     def test_program_goes_on_drawing_while_another_client_has_the_focus(self):
         process, window = self.start()
@@ -180,8 +181,7 @@ class DesktopTest(DesktopCase):
         self.assertEqual(self.x.window_state(window), "Normal")
 
         self.x.activate(window)
-        status, stderr = self.press_to_end(self.x, "Escape", process)
-        self.assertEqual((status, reports(stderr)), (0, []))
+        self.end_with_escape(process, window)
 
     def test_close_through_the_window_manager_ends_with_zero(self):
         process, window = self.start()
@@ -201,15 +201,15 @@ class DesktopTest(DesktopCase):
             self.assert_cube_centred_and_square(picture, size)
         self.assertLess(picture.difference(rest), 0.5, "back at 640x480 the picture is not the original one")
 
-        status, stderr = self.press_to_end(self.x, "Escape", process)
-        self.assertEqual((status, reports(stderr)), (0, []))
+        self.end_with_escape(process, window)
 
 
 def changing(previous):
-    """A picture problem: the picture has not changed since the previous one."""
+    """A picture problem: the picture has not changed since the previous one, at first the one given."""
     def problem(image):
-        changed = image.difference(previous[0]) > 1.5
-        previous[0] = image
+        nonlocal previous
+        changed = image.difference(previous) > 1.5
+        previous = image
         return None if changed else "the picture does not change"
     return problem
 
@@ -244,11 +244,6 @@ class WineDesktopTest(DesktopCase, wineprefix.WindowsProgramTestCase):
         rest = self.x.screenshot(window)
         self.press(self.x, "Right", lambda: self.x.screenshot(window).difference(rest) > 1.5, "the cube turning")
 
-    def end_with_escape(self, process, window):
-        self.x.wait_for_focus(window)
-        status, stderr = self.press_to_end(self.x, "Escape", process)
-        self.assertEqual((status, reports(stderr)), (0, []))
-
     def test_minimised_program_ignores_escape_and_draws_again_once_restored(self):
         process, window = self.start()
         self.spin(window)
@@ -261,16 +256,14 @@ class WineDesktopTest(DesktopCase, wineprefix.WindowsProgramTestCase):
         self.x.activate(window)
         wait_until(lambda: self.x.window_state(window) == "Normal", "the window restored")
         self.assertEqual(self.x.geometry(window), CLIENT)
-        previous = [self.x.screenshot(window)]
-        self.wait_for_picture(self.x, window, "restored", changing(previous))
+        self.wait_for_picture(self.x, window, "restored", changing(self.x.screenshot(window)))
         self.end_with_escape(process, window)
 
     def test_program_goes_on_drawing_while_another_client_has_the_focus(self):
         process, window = self.start()
         self.spin(window)
         self.x.start_other_client()
-        previous = [self.x.screenshot(window)]
-        self.wait_for_picture(self.x, window, "unfocused", changing(previous))
+        self.wait_for_picture(self.x, window, "unfocused", changing(self.x.screenshot(window)))
         self.x.activate(window)
         self.end_with_escape(process, window)
 
@@ -282,7 +275,7 @@ class WineDesktopTest(DesktopCase, wineprefix.WindowsProgramTestCase):
 
     def test_projection_follows_the_managers_resize(self):
         process, window = self.start()
-        rest = self.wait_for_picture(self.x, window, "rest", lambda image: None)
+        self.shots["rest"] = rest = self.x.screenshot(window)
         self.assert_cube_centred_and_square(rest, CLIENT)
         for name, size in (("larger", LARGER), ("original", CLIENT)):
             self.x.run("xdotool", "windowsize", str(window), str(size[0]), str(size[1]))

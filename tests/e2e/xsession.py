@@ -311,9 +311,10 @@ HELD_SWAPS = 200
 TURN_SWAPS = 100
 # The middle of the front face at rest, where the light's effect is measured.
 CENTRE = (256, 176, 384, 304)
-# At rest the front face lies 5 units from the eye; with a 45-degree field of view its edge of 2
-# covers 480 * 2 / (2 * 5 * tan(22.5 degrees)) pixels.
-FACE_PIXELS = 480 * 2 / (2 * 5 * 0.41421356)
+# At rest the front face lies 5 units from the eye under a 45-degree field of view: its edge of 2
+# covers this share of the client area's height, 2 / (2 * 5 * tan(22.5 degrees)), whatever the height.
+FACE_SHARE = 2 / (2 * 5 * 0.41421356)
+FACE_PIXELS = FACE_SHARE * CLIENT[1]
 
 
 def texture_misses(image, texture):
