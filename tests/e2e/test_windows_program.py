@@ -9,12 +9,11 @@ import unittest
 
 import wineprefix
 from tga_files import header, pixels, quadrant_mismatches
-from xsession import XServer
+from xsession import CLIENT, XServer, brightness, wait_until
 
 SEND_CLOSE = os.environ.get("VELTA_SEND_CLOSE", "")
 POST_KEY = os.environ.get("VELTA_POST_KEY", "")
 
-CLIENT = (640, 480)
 QUADRANT_TEXTURE = header() + pixels()
 # Bounds that only a hang reaches: Wine starts slowly on a loaded machine, and it waits about 2 s
 # for X to withdraw a window the program has destroyed.
@@ -25,15 +24,9 @@ END_TIMEOUT = 60
 # two pictures show the same.
 CHANGED = 1.5
 SAME = 0.5
-# The middle of the front face at rest.
-CENTRE = (256, 176, 384, 304)
 # How long a picture must stay the same to count as still.
 STILL_SECONDS = 1.0
 PIXEL_FORMAT_FAILURE = "Can't Find A Suitable PixelFormat."
-
-
-def brightness(image):
-    return sum(image.mean(*CENTRE))
 
 
 class WindowsProgramTest(wineprefix.WindowsProgramTestCase):
@@ -79,13 +72,6 @@ class WindowsProgramTest(wineprefix.WindowsProgramTestCase):
     def gone(self, window):
         return window not in self.x.find_windows("VELTA") or not self.x.is_viewable(window)
 
-    def wait_until(self, done, problem, timeout=CHANGE_TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while not done():
-            if time.monotonic() > deadline:
-                self.fail(f"{problem} (waited {timeout} s)")
-            time.sleep(0.05)
-
     def shot(self, name, window):
         try:
             self.shots[name] = image = self.x.screenshot(window)
@@ -122,8 +108,8 @@ class WindowsProgramTest(wineprefix.WindowsProgramTestCase):
     def assert_keeps_changing(self, name, window):
         """Two pictures differ in turn: the cube spins with no key held."""
         first = self.shot(name, window)
-        self.wait_until(lambda: self.shot(name + "-later", window).difference(first) > CHANGED,
-                        f"{name}: the cube stopped spinning")
+        wait_until(lambda: self.shot(name + "-later", window).difference(first) > CHANGED,
+                   f"{name}: the cube stopped spinning", CHANGE_TIMEOUT)
 
     def recreate(self, process, window):
         """F1, held until the new window stands; the old one must go."""
@@ -132,24 +118,31 @@ class WindowsProgramTest(wineprefix.WindowsProgramTestCase):
             new_window = self.program_window(process, (window,), "the window F1 re-creates")
         finally:
             self.x.key_up("F1")
-        self.wait_until(lambda: self.gone(window), "F1 left the old window standing",
-                        WINDOW_TIMEOUT)
+        wait_until(lambda: self.gone(window), "F1 left the old window standing", WINDOW_TIMEOUT)
         self.assertNotEqual(new_window, window)
         self.assertEqual(self.x.geometry(new_window), CLIENT, "the new window's client area")
         return new_window
 
     def end_with_escape(self, process):
         """Escape, held until the program has ended: its status and standard error."""
-        self.x.key_down("Escape")
         try:
-            deadline = time.monotonic() + END_TIMEOUT
-            while process.poll() is None and time.monotonic() < deadline:
-                time.sleep(0.05)
-        finally:
-            self.x.key_up("Escape")
-        if process.poll() is None:
+            self.press(self.x, "Escape", lambda: process.poll() is not None, "the program ending on Escape",
+                       END_TIMEOUT)
+        except AssertionError:
             self.fail_with_program_state(process, f"Escape did not end the program within {END_TIMEOUT} s")
         return self.finish(process)
+
+    def light(self, window, rest):
+        """L, held until the picture shows it: the lit picture once settled, the face dimmed as the
+        light dims it. A press let go before the program's next pass would go unseen; the latch
+        makes one press one toggle, however long it is held."""
+        self.press(self.x, "l", lambda: brightness(self.shot("lit", window)) < 0.98 * brightness(rest),
+                   "the light changing the face", CHANGE_TIMEOUT)
+        lit = self.settled("lit", window)
+        ratio = brightness(lit) / brightness(rest)
+        # Ambient and global light plus the head-on diffuse light give about 0.94 of the unlit face.
+        self.assertTrue(0.90 < ratio < 0.97, f"L changed the face's brightness by {ratio:.3f}")
+        return lit
 
     def test_window_texture_keys_recreation_and_escape(self):
         process = self.start()
@@ -161,14 +154,7 @@ class WindowsProgramTest(wineprefix.WindowsProgramTestCase):
         self.assert_shows_quadrants("at rest", rest)
         self.assert_still("rest-still", window, rest)
 
-        # L is held until the picture shows it: a press let go before the program's next pass would
-        # go unseen. The latch makes one press one toggle, however long it is held.
-        self.press(self.x, "l", lambda: brightness(self.shot("lit", window)) < 0.98 * brightness(rest),
-                   "the light changing the face", CHANGE_TIMEOUT)
-        lit = self.settled("lit", window)
-        ratio = brightness(lit) / brightness(rest)
-        # Ambient and global light plus the head-on diffuse light give about 0.94 of the unlit face.
-        self.assertTrue(0.90 < ratio < 0.97, f"L changed the face's brightness by {ratio:.3f}")
+        self.light(window, rest)
         self.press(self.x, "l", lambda: self.shot("unlit", window).difference(rest) < SAME,
                    "a second L restoring the face", CHANGE_TIMEOUT)
         self.assert_still("unlit-still", window, rest)
@@ -210,11 +196,7 @@ class WindowsProgramTest(wineprefix.WindowsProgramTestCase):
                        "0x1001B", "0xFFFFFFFF")
         self.assert_still("after-codes", window, rest)
         # Real input comes after every posted message: once L shows, all of them have been taken.
-        self.press(self.x, "l", lambda: brightness(self.shot("lit", window)) < 0.98 * brightness(rest),
-                   "the light changing the face", CHANGE_TIMEOUT)
-        lit = self.settled("lit", window)
-        ratio = brightness(lit) / brightness(rest)
-        self.assertTrue(0.90 < ratio < 0.97, f"L changed the face's brightness by {ratio:.3f}")
+        lit = self.light(window, rest)
         self.assert_still("lit-still", window, lit)
         self.assertIsNone(process.poll(), "a key code past the table ended the program")
         self.assertEqual([w for w in self.x.find_windows("VELTA") if self.x.is_viewable(w)],
@@ -243,9 +225,8 @@ class WindowsProgramTest(wineprefix.WindowsProgramTestCase):
                 except AssertionError as error:
                     self.fail_with_program_state(process, f"{name}: {error}")
                 self.shots[f"{name}-box"] = self.x.screenshot(box)
-                self.wait_until(lambda: not [w for w in self.x.find_windows("VELTA")
-                                             if self.x.is_viewable(w)],
-                                f"{name}: the VELTA window stayed up beside the box", WINDOW_TIMEOUT)
+                wait_until(lambda: not [w for w in self.x.find_windows("VELTA") if self.x.is_viewable(w)],
+                           f"{name}: the VELTA window stayed up beside the box", WINDOW_TIMEOUT)
                 self.assertEqual(len(self.x.find_windows("ERROR")), 1, f"{name}: ERROR boxes")
                 self.assertEqual(self.x.find_windows("SHUTDOWN ERROR"), [], name)
                 self.assertIsNone(process.poll(), f"{name}: velta.exe ended before the box was dismissed")
