@@ -13,7 +13,7 @@ import time
 import unittest
 import zlib
 
-from tga_files import quadrant_colour, quadrant_mismatches
+from tga_files import SIZE, header, pixels, quadrant_colour, quadrant_mismatches
 from xsession import ProgramTestCase, XServer, die_with_parent, first_frame_problem, reports
 
 SOURCE = os.environ["VELTA_SOURCE_DIR"]
@@ -22,29 +22,18 @@ README = os.path.join(SOURCE, "README.md")
 # first on a PATH.
 IMAGEMAGICK = "/usr/bin/convert"
 PYTHON = "/usr/bin/python3"
-SIZE = 64
 
 
-def png(size=SIZE):
+def png():
     """The four-quadrant picture as an 8-bit RGB PNG, top row first."""
-    rows = b"".join(b"\0" + bytes(channel for x in range(size)
-                                  for channel in quadrant_colour(x, y, size))
-                    for y in range(size))
+    rows = b"".join(b"\0" + bytes(channel for x in range(SIZE) for channel in quadrant_colour(x, y))
+                    for y in range(SIZE))
 
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data
                 + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 2, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
-
-
-def tga(top_down, size=SIZE):
-    """The same picture as a 24-bit TGA, stored top row first and marked so, or bottom row first."""
-    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, size, size, 24, 0x20 if top_down else 0)
-    rows = range(size) if top_down else range(size - 1, -1, -1)
-    return header + b"".join(bytes(channel for x in range(size)
-                                   for channel in reversed(quadrant_colour(x, y, size)))
-                             for y in rows)
 
 
 def readme_recipes():
@@ -180,9 +169,10 @@ class DemoScriptTest(PictureTestCase):
         with open(os.path.join(self.user, "holiday.png"), "wb") as file:
             file.write(png())
         with open(os.path.join(self.user, "qor.tga"), "wb") as file:
-            file.write(tga(top_down=True))
+            # Stored top row first, and marked so.
+            file.write(header(descriptor=0x20) + pixels(top_down=True))
         with open(os.path.join(self.user, "photo.TGA"), "wb") as file:
-            file.write(tga(top_down=False))
+            file.write(header() + pixels())
         cases = {"PNG, converted": (["holiday.png"], None),
                  "top-left TGA, as it is": (["qor.tga"], digest(os.path.join(self.user, "qor.tga"))),
                  "bottom-left TGA by its full path, as it is": (

@@ -10,7 +10,7 @@ import tempfile
 import unittest
 import zipfile
 
-from tga_files import quadrant_colour, quadrant_mismatches
+from tga_files import header, pixels, quadrant_mismatches
 from xsession import (ProgramTestCase, XServer, die_with_parent, first_frame_problem, read_tga,
                       reports, texture_misses)
 
@@ -31,14 +31,6 @@ def build_package(preset):
         if result.returncode != 0:
             raise AssertionError(f"{' '.join(command)} failed:\n{result.stdout[-3000:]}{result.stderr[-3000:]}")
     return folder
-
-
-def tga_of_quadrants(size=64):
-    """A 24-bit bottom-left TGA of the four-quadrant picture."""
-    header = bytes([0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, size, 0, size, 0, 24, 0])
-    return header + b"".join(bytes(channel for x in range(size)
-                                   for channel in reversed(quadrant_colour(x, y, size)))
-                             for y in range(size - 1, -1, -1))
 
 
 class PackageTest(ProgramTestCase):
@@ -111,7 +103,7 @@ class PackageTest(ProgramTestCase):
         os.mkdir(own)
         os.mkdir(empty)
         with open(os.path.join(own, "qor.tga"), "wb") as file:
-            file.write(tga_of_quadrants())
+            file.write(header() + pixels())
         x = XServer()
         self.addCleanup(x.close)
         cases = {"a folder without a qor.tga": (empty, installed_texture),

@@ -14,9 +14,9 @@ PROBES = {"top-left": (270, 190), "top-right": (370, 190),
 TOLERANCE = 8
 
 
-def quadrant_colour(x, y_from_top, size=SIZE):
-    vertical = "top" if y_from_top < size // 2 else "bottom"
-    horizontal = "left" if x < size // 2 else "right"
+def quadrant_colour(x, y_from_top):
+    vertical = "top" if y_from_top < SIZE // 2 else "bottom"
+    horizontal = "left" if x < SIZE // 2 else "right"
     return QUADRANTS[f"{vertical}-{horizontal}"]
 
 
