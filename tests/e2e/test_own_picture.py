@@ -126,7 +126,7 @@ class DemoScriptTest(PictureTestCase):
         process = subprocess.Popen([os.path.join(self.checkout, "scripts", "run-demo.sh"), *args],
                                    cwd=self.user, env=env or self.env, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
-        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        self.addCleanup(self.stop_program, process)
         return process
 
     def program_folder(self, script):

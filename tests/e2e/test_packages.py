@@ -113,7 +113,7 @@ class PackageTest(ProgramTestCase):
                 before = sorted(os.listdir(start_in))
                 process = subprocess.Popen([launcher], cwd=start_in, env=x.env, stdout=subprocess.DEVNULL,
                                            stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
-                self.addCleanup(lambda p=process: p.poll() is None and (p.kill(), p.wait()))
+                self.addCleanup(self.stop_program, process)
                 window = x.wait_for_window("VELTA")
                 # The launcher gives way to the program itself.
                 self.assertEqual(os.readlink(f"/proc/{process.pid}/exe"),
