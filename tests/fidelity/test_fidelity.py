@@ -93,6 +93,11 @@ def relied_on(lines, state):
     return {kind: sequence for kind, sequence in changes.items() if sequence}
 
 
+def key_line(key, message):
+    """The start of the probe's line for the key's KEYDOWN or KEYUP: F10 is a system key."""
+    return ("SYS" + message if key == "F10" else message, str(VK[key]))
+
+
 def raw(lines):
     return [" ".join(line) for line in lines if not (line[0] in ("KEYDOWN", "KEYUP") and line[1] == str(MARK))]
 
@@ -100,9 +105,9 @@ def raw(lines):
 class ProbeRun:
     """One probe on its own X server under icewm, driven through the script."""
 
-    def __init__(self, start, folder, home):
+    def __init__(self, start, folder):
         self.x = XServer(repeat=(REPEAT_DELAY_MS, REPEAT_INTERVAL_MS))
-        self.manager = self.x.start_window_manager(home)
+        self.manager = self.x.start_window_manager(folder)
         self.log = ProbeLog(folder)
         self.process = start(self.x.env, folder)
         self.current = None
@@ -142,7 +147,7 @@ class ProbeRun:
         """Holds the key until the probe has logged its press, then lets it go; a press that never
         comes is noted once the bound has passed."""
         self.x.key_down(key)
-        self.wait_logged(start, ("SYSKEYDOWN" if key == "F10" else "KEYDOWN", str(VK[key])), what=f"{key} down")
+        self.wait_logged(start, key_line(key, "KEYDOWN"), what=f"{key} down")
         self.x.key_up(key)
 
     def mark(self):
@@ -161,11 +166,11 @@ class ProbeRun:
 
 
 def run_script(run):
-    """Drives the probe through every action; returns (name, log lines) per action."""
+    """Drives the probe through every action; returns its name, its log lines and what the program
+    acts on in them per action."""
     segments = []
     x = run.x
     state = {"active": True, "down": set(), "size": None}
-    run.state_before = state
     start = 0
 
     def action(name, perform, mark=True):
@@ -175,8 +180,7 @@ def run_script(run):
         if mark:
             run.mark()
         lines = run.log.lines()
-        segments.append((name, lines[start:]))
-        relied_on(lines[start:], state)
+        segments.append((name, lines[start:], relied_on(lines[start:], state)))
         start = len(lines)
 
     def started(begin):
@@ -187,14 +191,12 @@ def run_script(run):
     def tap(key):
         def perform(begin):
             run.press(key, begin)
-            up = "SYSKEYUP" if key == "F10" else "KEYUP"
-            run.wait_logged(begin, (up, str(VK[key])), what=f"{key} up")
+            run.wait_logged(begin, key_line(key, "KEYUP"), what=f"{key} up")
         return perform
 
     def arrows(begin):
         for key in ("Up", "Down", "Left", "Right"):
-            run.press(key, begin)
-            run.wait_logged(begin, ("KEYUP", str(VK[key])), what=f"{key} up")
+            tap(key)(begin)
 
     def held_through_repeat(begin):
         x.key_down("Right")
@@ -323,7 +325,7 @@ class FidelityTest(unittest.TestCase):
     def drive(self, start):
         folder = tempfile.mkdtemp(prefix="velta-probe-")
         self.addCleanup(shutil.rmtree, folder, True)
-        run = ProbeRun(start, folder, folder)
+        run = ProbeRun(start, folder)
         try:
             segments = run_script(run)
             try:
@@ -338,11 +340,7 @@ class FidelityTest(unittest.TestCase):
         win32, win32_notes = self.drive(start_windows_probe)
         standin, standin_notes = self.drive(start_standin_probe)
         differences, notes = [], []
-        win32_state = {"active": True, "down": set(), "size": None}
-        standin_state = {"active": True, "down": set(), "size": None}
-        for (name, win32_lines), (_, standin_lines) in zip(win32, standin):
-            expected = relied_on(win32_lines, win32_state)
-            observed = relied_on(standin_lines, standin_state)
+        for (name, win32_lines, expected), (_, standin_lines, observed) in zip(win32, standin):
             for kind in sorted(set(expected) | set(observed)):
                 if expected.get(kind, []) != observed.get(kind, []):
                     differences.append(f"{name}, {kind}:\n" + side_by_side(
