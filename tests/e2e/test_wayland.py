@@ -25,7 +25,8 @@ class WaylandProgramTest(ProgramTestCase):
         return self.start_program(program_env(self.weston.env), with_texture, count_swaps=True)
 
     def wait_for_program_window(self, process, other_than=()):
-        window = self.weston.wait_for_window("VELTA", other_than=other_than, process=process)
+        """The program's window, none of the ones given, once it has the keyboard focus."""
+        window = self.weston.wait_for_focused_window("VELTA", other_than, process)
         self.assertEqual((window.width, window.height), CLIENT, f"client area of {window}")
         return window
 
@@ -33,7 +34,6 @@ class WaylandProgramTest(ProgramTestCase):
         weston = self.weston
         process = self.start()
         window = self.wait_for_program_window(process)
-        weston.wait_for_focus(window, process=process)
 
         texture = read_tga(self.TEXTURE)
         rest = self.wait_for_picture(weston, window, "rest", lambda image: front_face_problem(image, texture))
@@ -58,13 +58,9 @@ class WaylandProgramTest(ProgramTestCase):
         self.assertGreater(later.difference(spinning), 1.5, "the cube stopped after Right was released")
 
         for press in (1, 2):
-            def focused_new_window():
-                found = self.wait_for_program_window(process, other_than=(window,))
-                weston.wait_for_focus(found, process=process)
-                return found
-
             # F1 stays down until the new window has the focus, so that its release goes there.
-            new_window = self.press(weston, "F1", focused_new_window, f"a new window after F1 ({press})")
+            new_window = self.press(weston, "F1", lambda: self.wait_for_program_window(process, other_than=(window,)),
+                                    f"a new window after F1 ({press})")
             self.assertEqual([w.serial for w in weston.find_windows("VELTA")], [new_window.serial],
                              f"F1 ({press}) left the old window standing")
             window = new_window

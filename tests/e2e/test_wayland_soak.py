@@ -16,21 +16,18 @@ class WaylandSoakTest(ProgramTestCase):
         self.addCleanup(weston.close)
         process = self.start_program(program_env(weston.env))
 
-        window = weston.wait_for_window("VELTA", process=process)
-        weston.wait_for_focus(window, process=process)
+        window = weston.wait_for_focused_window("VELTA", process=process)
         for count in range(1, RECREATIONS + 1):
             # F1 stays down until the new window stands, so the press is seen on an idle pass.
-            weston.key_down("F1")
             try:
-                window = weston.wait_for_window("VELTA", other_than=(window,), process=process)
-                weston.wait_for_focus(window, process=process)
+                window = self.press(weston, "F1", lambda: weston.wait_for_focused_window(
+                    "VELTA", other_than=(window,), process=process), f"re-creation {count}")
             except AssertionError as error:
                 if process.poll() is None:
                     raise
                 # Fails on a sanitizer report first, with the report.
                 status, stderr = self.finish(process)
                 self.fail(f"re-creation {count}: {error}; standard error:\n{stderr}")
-            weston.key_up("F1")
 
         status, stderr = self.press_to_end(weston, "Escape", process)
         self.assertEqual(status, 0, stderr)

@@ -167,6 +167,12 @@ class Weston:
                 raise AssertionError(f"{window} did not get the keyboard focus within {timeout} s")
             time.sleep(0.01)
 
+    def wait_for_focused_window(self, title, other_than=(), process=None):
+        """wait_for_window's toplevel, once it has the keyboard focus."""
+        window = self.wait_for_window(title, other_than=other_than, process=process)
+        self.wait_for_focus(window, process=process)
+        return window
+
     def request_close(self, window):
         self.command(f"close {window.serial}")
 
