@@ -4,6 +4,7 @@ end-to-end story, on X or on Wayland: the program run in a working folder of its
 
 import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -400,7 +401,8 @@ class ProgramTestCase(unittest.TestCase):
 
     def save_shots(self):
         for name, image in getattr(self, "shots", {}).items():
-            path = os.path.join(self.ARTIFACTS, f"{self._testMethodName}-{name}.png")
+            # A shot may be named after a command line, paths and all: one file name still.
+            path = os.path.join(self.ARTIFACTS, re.sub(r"[^\w.-]+", "_", f"{self._testMethodName}-{name}") + ".png")
             image.save_png(path)
             print(f"saved {path}")
 
