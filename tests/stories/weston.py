@@ -235,7 +235,7 @@ class WestonSession(Session):
 
     def dismiss_message_box(self):
         """Return, held until the box is gone, once the box has the focus."""
-        box = wait_until(lambda: next(iter(self.message_box_windows()), None), f"a message box on {self.name}")
+        box = self.wait_for_message_box()
         self.weston.wait_for_focus(box.key, while_running=self.check_running)
         self.key_down("Return")
         try:

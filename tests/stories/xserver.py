@@ -185,10 +185,16 @@ class XSession(Session):
         return self.x.screenshot(window.key)
 
     def request_close(self, window):
-        """Under a manager the manager's close (_NET_CLOSE_WINDOW, as from its close button or a
-        taskbar), which sends WM_DELETE_WINDOW; bare, WM_DELETE_WINDOW itself."""
-        manager = ("--manager",) if self.manager else ()
-        subprocess.run([os.environ["VELTA_SEND_CLOSE"], *manager, str(window.key)], env=self.x.env,
+        """WM_DELETE_WINDOW, as a window manager sends it when the user clicks the close button."""
+        self.send_close(window)
+
+    def manager_close(self, window):
+        """The manager's close: _NET_CLOSE_WINDOW, as a taskbar or pager sends it, upon which the
+        manager sends the window WM_DELETE_WINDOW itself."""
+        self.send_close(window, "--manager")
+
+    def send_close(self, window, *options):
+        subprocess.run([os.environ["VELTA_SEND_CLOSE"], *options, str(window.key)], env=self.x.env,
                        check=True, timeout=30)
 
     def minimise(self, window, holding=None):
@@ -210,12 +216,6 @@ class XSession(Session):
     def message_box_windows(self):
         return [Window(key) for title in BOX_TITLES for key in self.x.find_windows(title)
                 if self.x.is_viewable(key)]
-
-    def wait_for_message_box(self):
-        def box():
-            self.check_running("a message box appeared")
-            return next(iter(self.message_box_windows()), None)
-        return wait_until(box, f"a message box on {self.name}", self.window_bound(), 0.05)
 
     def dismiss_message_box(self):
         box = self.wait_for_message_box()
