@@ -10,6 +10,8 @@ Capabilities a story may need:
   no_display     the program can be started with no display of any kind
   posted_keys    another program of the platform can post key messages to the window
   old_opengl     the OpenGL can be made to play one without non-power-of-two textures
+  soak           hundreds of window re-creations within a story's time
+  key_burst      thousands of real key events in one burst
 """
 
 import collections
@@ -24,36 +26,45 @@ Platform = collections.namedtuple("Platform", "name make_session can why_not")
 NO_MANAGER = "no window manager runs here"
 WAYLAND_MANAGER = "weston's desktop shell minimises and resizes only at the client's request"
 LINUX_PROGRAM_ELSEWHERE = "the same Linux program as on the x11 row, which runs this story"
+WINE_WITHDRAWS_SLOWLY = "Wine takes about 2 s to withdraw a destroyed window: 200 re-creations would take minutes"
+ONLY_WINDOWS_POSTS = "only Windows programs post key messages to a window"
 
 PLATFORMS = [
     Platform("x11", lambda: XSession("x11"),
-             can=frozenset({"dialog_window", "no_display", "old_opengl"}),
+             can=frozenset({"dialog_window", "no_display", "old_opengl", "soak", "key_burst"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
-                      "other_client": NO_MANAGER,
-                      "posted_keys": "only Windows programs post key messages to a window"}),
+                      "other_client": NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS}),
     Platform("icewm", lambda: XSession("icewm", manager=True),
-             can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "old_opengl"}),
-             why_not={"no_display": LINUX_PROGRAM_ELSEWHERE,
-                      "posted_keys": "only Windows programs post key messages to a window"}),
+             can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "old_opengl",
+                            "key_burst"}),
+             why_not={"no_display": LINUX_PROGRAM_ELSEWHERE, "soak": LINUX_PROGRAM_ELSEWHERE,
+                      "posted_keys": ONLY_WINDOWS_POSTS}),
     Platform("wayland", lambda: WestonSession("wayland"),
-             can=frozenset({"dialog_window", "no_display"}),
+             can=frozenset({"dialog_window", "no_display", "soak"}),
              why_not={"minimise": WAYLAND_MANAGER, "resize": WAYLAND_MANAGER,
                       "wm_close": "weston's close request is the only one there: the close story runs it",
                       "other_client": "the control module drives the program's surfaces only",
                       "old_opengl": "on Wayland Mesa draws through EGL, whose extension list the x11 row's "
                                     "override does not reach",
-                      "posted_keys": "only Windows programs post key messages to a window"}),
+                      "key_burst": "the control module takes one key a command: the x11 row's burst is "
+                                   "the one through a real input path",
+                      "posted_keys": ONLY_WINDOWS_POSTS}),
     Platform("wine", lambda: WineSession("wine"),
-             can=frozenset({"dialog_window", "posted_keys"}),
+             can=frozenset({"dialog_window", "posted_keys", "key_burst"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
-                      "other_client": NO_MANAGER,
+                      "other_client": NO_MANAGER, "soak": WINE_WITHDRAWS_SLOWLY,
                       "no_display": "Wine without a display has no window and no message box to show",
                       "old_opengl": "Wine's OpenGL is checked on the x11 and icewm rows' Mesa"}),
     Platform("wine-icewm", lambda: WineSession("wine-icewm", manager=True),
-             can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "posted_keys"}),
+             can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "posted_keys",
+                            "key_burst"}),
              why_not={"no_display": "Wine without a display has no window and no message box to show",
-                      "old_opengl": "Wine's OpenGL is checked on the x11 and icewm rows' Mesa"}),
+                      "old_opengl": "Wine's OpenGL is checked on the x11 and icewm rows' Mesa",
+                      "soak": WINE_WITHDRAWS_SLOWLY}),
 ]
+
+CAPABILITIES = frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "no_display",
+                          "posted_keys", "old_opengl", "soak", "key_burst"})
 
 
 def selected():

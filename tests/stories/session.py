@@ -18,6 +18,14 @@ SWAP_PERIOD_MS = 5
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
 
 
+def is_noise(line, noise):
+    """True for a line of the platform's own, by the named patterns of noise; a sanitizer's report
+    never is."""
+    if any(mark in line for mark in SANITIZER_MARKS):
+        return False
+    return any(re.search(pattern, line) for pattern in noise.values())
+
+
 class Window:
     """A window of the program, as a session hands it out; only the session looks inside."""
 
@@ -169,9 +177,7 @@ class Session:
         return self.message_box_lines(self.stderr_text().splitlines())
 
     def is_noise(self, line):
-        if any(mark in line for mark in SANITIZER_MARKS):
-            return False
-        return any(re.search(pattern, line) for pattern in self.NOISE.values())
+        return is_noise(line, self.NOISE)
 
     def stderr_lines(self):
         """The program's standard error, without the platform's own lines (NOISE) and without the
@@ -209,6 +215,10 @@ class Session:
         raise NotImplementedError
 
     def screenshot(self, window):
+        raise NotImplementedError
+
+    def key_burst(self, taps):
+        """Taps the keys given, "alt+b" for combinations, as fast as the platform takes them."""
         raise NotImplementedError
 
     def request_close(self, window):
