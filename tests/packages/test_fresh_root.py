@@ -64,26 +64,31 @@ def mounted_under(folder):
         return [line.split()[1] for line in file if line.split()[1].startswith(folder + os.sep)]
 
 
+def remove_root(root):
+    """Removes a root once its /proc is unmounted, and never while anything else is mounted in it."""
+    proc = os.path.join(root, "proc")
+    if os.path.ismount(proc):
+        subprocess.run(["umount", proc], check=True)
+    left = mounted_under(root)
+    if left:
+        raise AssertionError(f"not removing {root}: still mounted there: {left}")
+    shutil.rmtree(root)
+
+
 @unittest.skipUnless(os.geteuid() == 0, "needs root for debootstrap and chroot")
 class FreshRootTest(ProgramTestCase):
     def setUp(self):
         super().setUp()
         make_base()
+        # A run killed by its time-out leaves its root behind.
+        for left in glob.glob(os.path.join(CACHE, "root-*")):
+            remove_root(left)
         self.root = tempfile.mkdtemp(prefix="root-", dir=CACHE)
-        self.addCleanup(self.remove_root)
+        self.addCleanup(remove_root, self.root)
         subprocess.run(["tar", "-C", self.root, "-xf", BASE], check=True, timeout=300)
         shutil.copy("/etc/resolv.conf", os.path.join(self.root, "etc", "resolv.conf"))
         # Mesa and SDL read /proc; the root gets its own, and nothing of this machine's files.
         subprocess.run(["mount", "-t", "proc", "proc", os.path.join(self.root, "proc")], check=True)
-
-    def remove_root(self):
-        proc = os.path.join(self.root, "proc")
-        if os.path.ismount(proc):
-            subprocess.run(["umount", proc], check=True)
-        left = mounted_under(self.root)
-        if left:
-            raise AssertionError(f"not removing {self.root}: still mounted there: {left}")
-        shutil.rmtree(self.root)
 
     def in_root(self, command, **env):
         """The command line that runs a shell command in the root as root, with only HOME, PATH and
@@ -122,7 +127,8 @@ class FreshRootTest(ProgramTestCase):
 
         x = XServer()
         self.addCleanup(x.close)
-        # A menu starts its entries in the home folder.
+        # A menu starts its entries in the home folder. The root shares this machine's network
+        # namespace, so the program reaches Xvfb by its abstract socket; nothing is mounted for it.
         command = "cd \"$HOME\" && exec " + shlex.join(self.desktop_command())
         process = subprocess.Popen(self.in_root(command, DISPLAY=x.display), stdout=subprocess.DEVNULL,
                                    stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
