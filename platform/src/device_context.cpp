@@ -1,9 +1,8 @@
+#include "platform/src/backend.h"
 #include "platform/src/pixel_format.h"
 #include "platform/src/test_hook.h"
 #include "platform/src/wgl.h"
 #include "platform/src/window.h"
-
-#include <SDL.h>
 
 HDC WINAPI GetDC(HWND hWnd)
 {
@@ -46,9 +45,9 @@ BOOL WINAPI SwapBuffers(HDC hdc)
     if (CallFails(STANDIN_SWAP_BUFFERS))
         return FALSE;
     StandinWindow *window = FindWindowOfDc(hdc);
-    // SDL swaps only the window that carries the current context.
+    // Only the window that carries the current context can be swapped.
     if (!window || !ContextIsCurrentOn(window))
         return FALSE;
-    SDL_GL_SwapWindow(window->sdlWindow);
+    BackendSwapBuffers(window->native);
     return TRUE;
 }

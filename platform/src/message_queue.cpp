@@ -1,6 +1,6 @@
 #include "platform/src/message_queue.h"
 
-#include <SDL.h>
+#include "platform/src/backend.h"
 
 #include <algorithm>
 #include <deque>
@@ -31,7 +31,7 @@ int TakeFirst(std::deque<MSG> &queue, MSG *msg)
 
 void QueuePosted(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    postedMessages.push_back(MakeMessage(window, message, wParam, lParam, SDL_GetTicks()));
+    postedMessages.push_back(MakeMessage(window, message, wParam, lParam, BackendTicks()));
 }
 
 void QueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD time)
@@ -53,7 +53,7 @@ int TakeMessage(MSG *msg)
     if (TakeFirst(postedMessages, msg))
         return 1;
     if (quitPosted) {
-        *msg = MakeMessage(NULL, WM_QUIT, static_cast<WPARAM>(quitExitCode), 0, SDL_GetTicks());
+        *msg = MakeMessage(NULL, WM_QUIT, static_cast<WPARAM>(quitExitCode), 0, BackendTicks());
         quitPosted = 0;
         return 1;
     }

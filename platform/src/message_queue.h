@@ -7,7 +7,7 @@
 // Queues a posted message (NULL: for the thread itself).
 void QueuePosted(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Queues an input message (translated from SDL), retrieved after posted messages and WM_QUIT.
+// Queues an input message (delivered by the back end), retrieved after posted messages and WM_QUIT.
 void QueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD time);
 
 // Drops every queued message for a window that is going away.

@@ -1,5 +1,9 @@
 #include "platform/src/test_hook.h"
 
+#include "platform/src/backend.h"
+#include "platform/src/sdl/key_table.h"
+#include "platform/src/window.h"
+
 namespace {
 
 // Calls of each kind still to go before the requested failure; 0: none requested.
@@ -54,4 +58,31 @@ void RunIdleHook()
 void StandinSetIdleHook(void (*hook)())
 {
     idleHook = hook;
+}
+
+namespace {
+
+// Keys a test pushed down and not yet up, by virtual-key code, for repeats and the Alt state.
+bool pushedDown[256];
+// Beyond every scancode the key table can hold.
+const int SCANCODE_LIMIT = 512;
+
+}  // namespace
+
+void StandinPushKey(UINT virtualKey, int down)
+{
+    StandinWindow *window = FindLiveWindow(FocusWindow());
+    KeyCode code = {0, 0, 0};
+    for (int scancode = 1; scancode < SCANCODE_LIMIT && !code.virtualKey; ++scancode) {
+        KeyCode candidate = KeyFromScancode(scancode);
+        if (candidate.virtualKey == virtualKey)
+            code = candidate;
+    }
+    if (!window || !code.virtualKey)
+        return;
+    BackendKey key = {code.virtualKey, code.scanCode, code.extended, down, down && pushedDown[virtualKey], 0,
+                      BackendTicks()};
+    pushedDown[virtualKey] = down;
+    key.altHeld = pushedDown[VK_MENU];
+    DeliverKey(window->native, key);
 }

@@ -1,16 +1,14 @@
 #include "platform/src/wgl.h"
 
-#include "platform/src/pixel_format.h"
+#include "platform/src/backend.h"
 #include "platform/src/test_hook.h"
 #include "platform/src/window.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <vector>
 
 struct StandinContext {
-    SDL_GLContext sdlContext;
+    BackendContext *native;
 };
 
 namespace {
@@ -28,7 +26,7 @@ StandinContext *FindLiveContext(HGLRC handle)
 
 void ReleaseCurrent()
 {
-    SDL_GL_MakeCurrent(NULL, NULL);
+    BackendMakeCurrent(NULL, NULL);
     currentContext = NULL;
     currentWindow = NULL;
 }
@@ -53,15 +51,10 @@ HGLRC WINAPI wglCreateContext(HDC hdc)
     StandinWindow *window = FindWindowOfDc(hdc);
     if (!window || !window->pixelFormat)
         return NULL;
-    SDL_Window *previousWindow = SDL_GL_GetCurrentWindow();
-    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-    SetPixelFormatAttributes();
-    SDL_GLContext sdlContext = SDL_GL_CreateContext(window->sdlWindow);
-    // SDL makes a new context current; WGL leaves the current one alone.
-    SDL_GL_MakeCurrent(previousWindow, previousContext);
-    if (!sdlContext)
+    BackendContext *native = BackendCreateContext(window->native);
+    if (!native)
         return NULL;
-    StandinContext *context = new StandinContext{sdlContext};
+    StandinContext *context = new StandinContext{native};
     liveContexts.push_back(context);
     return context;
 }
@@ -79,10 +72,8 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc)
     // With one pixel format, every window that has it set suits every context.
     if (!context || !window || !window->pixelFormat)
         return FALSE;
-    if (SDL_GL_MakeCurrent(window->sdlWindow, context->sdlContext) != 0)
+    if (!BackendMakeCurrent(window->native, context->native))
         return FALSE;
-    // Unpaced: nothing but drawing and swapping sets the frame rate.
-    SDL_GL_SetSwapInterval(0);
     currentContext = context;
     currentWindow = window;
     return TRUE;
@@ -97,7 +88,7 @@ BOOL WINAPI wglDeleteContext(HGLRC hglrc)
         return FALSE;
     if (context == currentContext)
         ReleaseCurrent();
-    SDL_GL_DeleteContext(context->sdlContext);
+    BackendDeleteContext(context->native);
     liveContexts.erase(std::find(liveContexts.begin(), liveContexts.end(), context));
     delete context;
     return TRUE;

@@ -1,10 +1,8 @@
 #include "platform/src/window.h"
 
-#include "platform/src/held_keys.h"
+#include "platform/src/backend.h"
 #include "platform/src/message_queue.h"
-#include "platform/src/pixel_format.h"
 #include "platform/src/test_hook.h"
-#include "platform/src/video.h"
 #include "platform/src/wgl.h"
 #include "platform/src/window_class.h"
 
@@ -40,21 +38,18 @@ WindowFrame FrameOfStyle(DWORD style)
     return frame;
 }
 
-Uint32 SdlFlagsOfStyle(DWORD style)
+BackendFrame NativeFrameOfStyle(DWORD style)
 {
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (style & WS_THICKFRAME)
-        flags |= SDL_WINDOW_RESIZABLE;
-    if (!(style & (WS_THICKFRAME | WS_DLGFRAME | WS_BORDER)))
-        flags |= SDL_WINDOW_BORDERLESS;
-    return flags;
+        return BACKEND_FRAME_RESIZABLE;
+    return (style & (WS_DLGFRAME | WS_BORDER)) ? BACKEND_FRAME_FIXED : BACKEND_FRAME_NONE;
 }
 
 // After each message sent from here the window is looked up again: its procedure may have
 // destroyed it, and then the rest is skipped as Win32 skips it.
 void ShowLiveWindow(StandinWindow *window)
 {
-    SDL_ShowWindow(window->sdlWindow);
+    BackendShowWindow(window->native);
     SendMessageA(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
     if (FindLiveWindow(window))
         SendMessageA(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
@@ -70,7 +65,7 @@ void DestroyLiveWindow(StandinWindow *window)
         focusWindow = NULL;
     liveWindows.erase(std::find(liveWindows.begin(), liveWindows.end(), window));
     --window->windowClass->windows;
-    DestroySdlWindowKeepingKeys(window->sdlWindow);
+    BackendDestroyWindow(window->native);
     delete window;
 }
 
@@ -92,10 +87,10 @@ StandinWindow *FindWindowOfDc(HDC dc)
     return NULL;
 }
 
-StandinWindow *FindWindowOfSdlId(Uint32 sdlWindowId)
+StandinWindow *FindWindowOfNative(BackendWindow *native)
 {
     for (StandinWindow *window : liveWindows) {
-        if (sdlWindowId && SDL_GetWindowID(window->sdlWindow) == sdlWindowId)
+        if (native && window->native == native)
             return window;
     }
     return NULL;
@@ -110,7 +105,7 @@ LPARAM ClientSizeParam(const StandinWindow *window)
 {
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(window->sdlWindow, &width, &height);
+    BackendClientSize(window->native, &width, &height);
     return MAKELPARAM(width, height);
 }
 
@@ -134,20 +129,18 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
         return NULL;
     // Top-level windows only.
     WindowClass *windowClass = FindWindowClass(lpClassName, hInstance);
-    if (!windowClass || hWndParent || !StartVideo())
+    if (!windowClass || hWndParent || !BackendStart())
         return NULL;
 
-    // The size asked for is the outer one; SDL gets the client area inside the frame. SDL/X11
-    // fixes the visual when the window is made, so the GL attributes go first.
+    // The size asked for is the outer one; the native window gets the client area inside the frame.
     WindowFrame frame = FrameOfStyle(dwStyle);
     int clientWidth = std::max(1, nWidth - 2 * static_cast<int>(frame.side));
     int clientHeight = std::max(1, nHeight - 2 * static_cast<int>(frame.side) - static_cast<int>(frame.caption));
-    SetPixelFormatAttributes();
-    SDL_Window *sdlWindow =
-        SDL_CreateWindow(lpWindowName ? lpWindowName : "", X, Y, clientWidth, clientHeight, SdlFlagsOfStyle(dwStyle));
-    if (!sdlWindow)
+    BackendWindow *native = BackendCreateWindow(lpWindowName ? lpWindowName : "", X, Y, clientWidth, clientHeight,
+                                                NativeFrameOfStyle(dwStyle));
+    if (!native)
         return NULL;
-    StandinWindow *window = new StandinWindow{{}, sdlWindow, windowClass, 0, 0};
+    StandinWindow *window = new StandinWindow{{}, native, windowClass, 0, 0};
     liveWindows.push_back(window);
     ++windowClass->windows;
 
@@ -174,9 +167,9 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
     if (!window)
         return FALSE;
     // Like Win32, the result is whether the window was visible before.
-    BOOL wasVisible = (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN) != 0;
+    BOOL wasVisible = BackendWindowIsShown(window->native);
     if (nCmdShow == SW_HIDE)
-        SDL_HideWindow(window->sdlWindow);
+        BackendHideWindow(window->native);
     else if (!wasVisible)
         ShowLiveWindow(window);
     return wasVisible;
@@ -189,7 +182,7 @@ BOOL WINAPI SetForegroundWindow(HWND hWnd)
     StandinWindow *window = FindLiveWindow(hWnd);
     if (!window)
         return FALSE;
-    SDL_RaiseWindow(window->sdlWindow);
+    BackendRaiseWindow(window->native);
     return TRUE;
 }
 
@@ -201,7 +194,7 @@ HWND WINAPI SetFocus(HWND hWnd)
     if (hWnd && !window)
         return NULL;
     if (window)
-        SDL_SetWindowInputFocus(window->sdlWindow);
+        BackendFocusWindow(window->native);
     HWND previous = focusWindow;
     focusWindow = window;
     return previous;

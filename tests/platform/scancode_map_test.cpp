@@ -3,7 +3,9 @@
 
 #include <limits.h>
 
-#include "platform/src/scancode_map.h"
+#include <set>
+
+#include "platform/src/sdl/key_table.h"
 
 namespace {
 
@@ -64,7 +66,7 @@ TEST(ScancodeMap, AnythingOutsideTheMapIsNoKey)
     }
 }
 
-TEST(ScancodeMap, EveryKeyTheProgramMayMeetIsThereBothWays)
+TEST(ScancodeMap, EveryKeyTheProgramMayMeetHasAScancode)
 {
     std::vector<UINT> keys = {VK_ESCAPE, VK_RETURN, VK_SPACE, VK_TAB, VK_BACK, VK_SHIFT, VK_CONTROL, VK_MENU,
                               VK_INSERT, VK_DELETE, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_LEFT, VK_UP,
@@ -75,14 +77,11 @@ TEST(ScancodeMap, EveryKeyTheProgramMayMeetIsThereBothWays)
         keys.push_back(key);
     for (UINT key = VK_F1; key <= VK_F12; ++key)
         keys.push_back(key);
-    for (UINT key : keys) {
-        int scancode = ScancodeFromVirtualKey(key);
-        ASSERT_NE(scancode, 0) << key;
-        EXPECT_EQ(KeyFromScancode(scancode).virtualKey, key) << key;
-    }
-    EXPECT_EQ(ScancodeFromVirtualKey(0), 0);
-    EXPECT_EQ(ScancodeFromVirtualKey(0x07), 0);
-    EXPECT_EQ(ScancodeFromVirtualKey(0x1000), 0);
+    std::set<UINT> mapped;
+    for (int scancode = 0; scancode < SDL_SCANCODE_LIMIT; ++scancode)
+        mapped.insert(KeyFromScancode(scancode).virtualKey);
+    for (UINT key : keys)
+        EXPECT_EQ(mapped.count(key), 1u) << key;
 }
 
 }  // namespace

@@ -11,6 +11,3 @@ struct KeyCode {
 
 // The key at an SDL scancode, or virtual key 0 for anything the map does not know.
 KeyCode KeyFromScancode(int scancode);
-
-// The SDL scancode of the first key with this virtual-key code, or 0 (SDL's "unknown").
-int ScancodeFromVirtualKey(UINT virtualKey);

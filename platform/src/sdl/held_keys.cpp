@@ -1,4 +1,4 @@
-#include "platform/src/held_keys.h"
+#include "platform/src/sdl/held_keys.h"
 
 void KeepKeysPressed(const std::vector<SDL_Scancode> &scancodes)
 {

@@ -1,4 +1,4 @@
-#include "platform/src/scancode_map.h"
+#include "platform/src/sdl/key_table.h"
 
 #include <SDL.h>
 
@@ -102,13 +102,4 @@ KeyCode KeyFromScancode(int scancode)
         }
     }
     return none;
-}
-
-int ScancodeFromVirtualKey(UINT virtualKey)
-{
-    for (const KeyRow &row : KEY_ROWS) {
-        if (row.virtualKey == virtualKey)
-            return row.scancode;
-    }
-    return SDL_SCANCODE_UNKNOWN;
 }

@@ -1,4 +1,4 @@
-#include "platform/src/video.h"
+#include "platform/src/backend.h"
 
 #include <SDL.h>
 
@@ -10,9 +10,9 @@ const char *const VIDEO_DRIVERS[] = {"x11", "wayland"};
 
 }  // namespace
 
-int StartVideo()
+int BackendStart()
 {
-    if (VideoIsUp())
+    if (BackendIsUp())
         return 1;
     // Ctrl+C and kill keep their default effect instead of turning into a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -28,7 +28,12 @@ int StartVideo()
     return 0;
 }
 
-int VideoIsUp()
+int BackendIsUp()
 {
     return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+
+DWORD BackendTicks()
+{
+    return SDL_GetTicks();
 }
