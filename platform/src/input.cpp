@@ -1,7 +1,6 @@
 // What the back end delivers, as Win32 input messages, and PeekMessageA, which has it pumped.
 #include "platform/src/backend.h"
 #include "platform/src/message_queue.h"
-#include "platform/src/test_hook.h"
 #include "platform/src/window.h"
 
 namespace {
@@ -88,8 +87,5 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND, UINT, UINT, UINT)
     // Only the window calls start the windowing system; the queue must work without it.
     if (BackendIsUp())
         BackendPumpEvents();
-    if (TakeMessage(lpMsg))
-        return TRUE;
-    RunIdleHook();
-    return FALSE;
+    return TakeMessage(lpMsg) ? TRUE : FALSE;
 }

@@ -2,7 +2,6 @@
 
 #include "platform/src/backend.h"
 #include "platform/src/message_queue.h"
-#include "platform/src/test_hook.h"
 #include "platform/src/wgl.h"
 #include "platform/src/window_class.h"
 
@@ -111,7 +110,7 @@ LPARAM ClientSizeParam(const StandinWindow *window)
 
 BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL, DWORD)
 {
-    if (CallFails(STANDIN_ADJUST_WINDOW_RECT) || !lpRect)
+    if (!lpRect)
         return FALSE;
     WindowFrame frame = FrameOfStyle(dwStyle);
     lpRect->left -= frame.side;
@@ -125,8 +124,6 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
                             int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                             LPVOID lpParam)
 {
-    if (CallFails(STANDIN_CREATE_WINDOW))
-        return NULL;
     // Top-level windows only.
     WindowClass *windowClass = FindWindowClass(lpClassName, hInstance);
     if (!windowClass || hWndParent || !BackendStart())
@@ -161,8 +158,6 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
 
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
 {
-    if (CallFails(STANDIN_SHOW_WINDOW))
-        return FALSE;
     StandinWindow *window = FindLiveWindow(hWnd);
     if (!window)
         return FALSE;
@@ -177,8 +172,6 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
 
 BOOL WINAPI SetForegroundWindow(HWND hWnd)
 {
-    if (CallFails(STANDIN_SET_FOREGROUND_WINDOW))
-        return FALSE;
     StandinWindow *window = FindLiveWindow(hWnd);
     if (!window)
         return FALSE;
@@ -188,8 +181,6 @@ BOOL WINAPI SetForegroundWindow(HWND hWnd)
 
 HWND WINAPI SetFocus(HWND hWnd)
 {
-    if (CallFails(STANDIN_SET_FOCUS))
-        return NULL;
     StandinWindow *window = FindLiveWindow(hWnd);
     if (hWnd && !window)
         return NULL;
@@ -202,8 +193,6 @@ HWND WINAPI SetFocus(HWND hWnd)
 
 BOOL WINAPI DestroyWindow(HWND hWnd)
 {
-    if (CallFails(STANDIN_DESTROY_WINDOW))
-        return FALSE;
     StandinWindow *window = FindLiveWindow(hWnd);
     if (!window || window->destroying)
         return FALSE;
@@ -226,8 +215,6 @@ LRESULT WINAPI DispatchMessageA(const MSG *lpMsg)
 
 BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
-    if (CallFails(STANDIN_POST_MESSAGE))
-        return FALSE;
     // NULL posts to the thread itself.
     if (hWnd && !FindLiveWindow(hWnd))
         return FALSE;
@@ -253,9 +240,4 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     return 0;
-}
-
-int StandinIsWindow(HWND window)
-{
-    return FindLiveWindow(window) != NULL;
 }

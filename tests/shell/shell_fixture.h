@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <standin_testing.h>
+#include "tests/platform/standin_testing.h"
 
 struct ExpectedBox {
     std::string caption;
