@@ -44,20 +44,27 @@ BackendFrame NativeFrameOfStyle(DWORD style)
     return (style & (WS_DLGFRAME | WS_BORDER)) ? BACKEND_FRAME_FIXED : BACKEND_FRAME_NONE;
 }
 
+// Win32's sent messages: the window procedure runs at once; a dead window answers 0.
+LRESULT SendToProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    StandinWindow *window = FindLiveWindow(handle);
+    return window ? window->windowClass->windowProc(handle, message, wParam, lParam) : 0;
+}
+
 // After each message sent from here the window is looked up again: its procedure may have
 // destroyed it, and then the rest is skipped as Win32 skips it.
 void ShowLiveWindow(StandinWindow *window)
 {
     BackendShowWindow(window->native);
-    SendMessageA(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+    SendToProcedure(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
     if (FindLiveWindow(window))
-        SendMessageA(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
+        SendToProcedure(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
 }
 
 void DestroyLiveWindow(StandinWindow *window)
 {
     window->destroying = 1;
-    SendMessageA(window, WM_DESTROY, 0, 0);
+    SendToProcedure(window, WM_DESTROY, 0, 0);
     ReleaseContextOfWindow(window);
     DropWindowMessages(window);
     if (focusWindow == window)
@@ -143,14 +150,14 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
 
     CREATESTRUCTA create = {lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X,
                             static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
-    if (SendMessageA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+    if (SendToProcedure(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         if (FindLiveWindow(window))
             DestroyLiveWindow(window);
         return NULL;
     }
     // As in ShowLiveWindow, the procedure may have destroyed the window meanwhile.
     if (FindLiveWindow(window))
-        SendMessageA(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
+        SendToProcedure(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
     if (FindLiveWindow(window) && (dwStyle & WS_VISIBLE))
         ShowLiveWindow(window);
     return FindLiveWindow(window);
@@ -200,26 +207,11 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     return TRUE;
 }
 
-LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
-{
-    StandinWindow *window = FindLiveWindow(hWnd);
-    return window ? window->windowClass->windowProc(hWnd, Msg, wParam, lParam) : 0;
-}
-
 LRESULT WINAPI DispatchMessageA(const MSG *lpMsg)
 {
     if (!lpMsg)
         return 0;
-    return SendMessageA(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
-}
-
-BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
-{
-    // NULL posts to the thread itself.
-    if (hWnd && !FindLiveWindow(hWnd))
-        return FALSE;
-    QueuePosted(hWnd, Msg, wParam, lParam);
-    return TRUE;
+    return SendToProcedure(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
@@ -229,14 +221,14 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     switch (Msg) {
     case WM_SYSCOMMAND:
         if ((wParam & SYSTEM_COMMAND_MASK) == SC_CLOSE)
-            SendMessageA(hWnd, WM_CLOSE, 0, 0);
+            SendToProcedure(hWnd, WM_CLOSE, 0, 0);
         return 0;
     case WM_CLOSE:
         DestroyWindow(hWnd);
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & ALT_CONTEXT_BIT))
-            SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            SendToProcedure(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "tests/platform/standin_testing.h"
 
 #include "platform/src/backend.h"
+#include "platform/src/message_queue.h"
 #include "platform/src/sdl/key_table.h"
 #include "platform/src/window.h"
 
@@ -53,6 +54,14 @@ int StandinIsWindow(HWND window)
     return FindLiveWindow(window) != NULL;
 }
 
+int StandinQueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!FindLiveWindow(window))
+        return 0;
+    QueueInput(window, message, wParam, lParam, BackendTicks());
+    return 1;
+}
+
 void StandinPushKey(UINT virtualKey, int down)
 {
     StandinWindow *window = FindLiveWindow(FocusWindow());
@@ -99,7 +108,6 @@ BOOL __real_SwapBuffers(HDC);
 HGLRC __real_wglCreateContext(HDC);
 BOOL __real_wglMakeCurrent(HDC, HGLRC);
 BOOL __real_wglDeleteContext(HGLRC);
-BOOL __real_PostMessageA(HWND, UINT, WPARAM, LPARAM);
 int __real_MessageBoxA(HWND, LPCSTR, LPCSTR, UINT);
 BOOL __real_PeekMessageA(LPMSG, HWND, UINT, UINT, UINT);
 // The back end's box, by its C++ name: BackendShowMessageBox(const char *, const char *, BackendIcon).
@@ -202,11 +210,6 @@ BOOL __wrap_wglMakeCurrent(HDC dc, HGLRC context)
 BOOL __wrap_wglDeleteContext(HGLRC context)
 {
     return Fails(STANDIN_DELETE_CONTEXT) ? FALSE : __real_wglDeleteContext(context);
-}
-
-BOOL __wrap_PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return Fails(STANDIN_POST_MESSAGE) ? FALSE : __real_PostMessageA(window, message, wParam, lParam);
 }
 
 // While recording, the real call still writes its line; only the back end's box is left out.

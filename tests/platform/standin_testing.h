@@ -29,7 +29,6 @@ enum StandinCall {
     STANDIN_CREATE_CONTEXT,
     STANDIN_MAKE_CURRENT,
     STANDIN_DELETE_CONTEXT,
-    STANDIN_POST_MESSAGE,
     STANDIN_CALL_COUNT
 };
 
@@ -51,6 +50,10 @@ void StandinRecordMessageBoxes(int on);
 std::vector<StandinMessageBox> StandinTakeMessageBoxes();
 
 int StandinIsWindow(HWND window);
+
+// Queues a message for a live window as input from the system, as the back end's delivery does:
+// retrieved after a quit request, in the order queued. 1 when queued, 0 for a dead window.
+int StandinQueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Delivers a key to the window last given SetFocus as the back end delivers a real one, with the
 // scan code of the back end's key table, so that it becomes the same message. A pushed VK_MENU

@@ -1,4 +1,4 @@
-// The real WinMain loop in-process over the real stand-in and a real X server: a storm of posted
+// The real WinMain loop in-process over the real stand-in and a real X server: a storm of queued
 // messages, every checked stand-in call failing at start, during an F1 re-creation and at the
 // end, and the state that F1 keeps.
 #include <GL/gl.h>
@@ -124,7 +124,7 @@ TEST_F(MainLoopTest, PostedStormKeepsTheTableInBoundsAndTheLoopDrawing)
     int result = RunWinMain([&](int pass) {
         if (pass == stormPass) {
             for (const Posted &p : storm)
-                posted += PostMessageA(windowHandle, p.message, p.wParam, p.lParam) ? 1 : 0;
+                posted += StandinQueueInput(windowHandle, p.message, p.wParam, p.lParam) ? 1 : 0;
         } else if (pass == stormPass + 1) {
             std::memcpy(tableAfterStorm, keyDown, sizeof keyDown);
             activeAfterStorm = windowActive;
@@ -378,9 +378,9 @@ TEST_F(MainLoopTest, MinimisedLoopIgnoresEscapeAndDrawsNothingButAppliesHeldKeys
     int passesAfterRestore = 0;
     int result = RunWinMain([&](int pass) {
         if (pass == minimisePass) {
-            PostMessageA(windowHandle, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
-            PostMessageA(windowHandle, WM_KEYDOWN, VK_ESCAPE, KEY_DOWN_BITS);
-            PostMessageA(windowHandle, WM_KEYDOWN, VK_RIGHT, KEY_DOWN_BITS);
+            StandinQueueInput(windowHandle, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
+            StandinQueueInput(windowHandle, WM_KEYDOWN, VK_ESCAPE, KEY_DOWN_BITS);
+            StandinQueueInput(windowHandle, WM_KEYDOWN, VK_RIGHT, KEY_DOWN_BITS);
         } else if (pass == minimisePass + 1) {
             activeWhileMinimised = windowActive;
             angleAtMinimise = rotationX;
@@ -388,7 +388,7 @@ TEST_F(MainLoopTest, MinimisedLoopIgnoresEscapeAndDrawsNothingButAppliesHeldKeys
         } else if (pass == restorePass) {
             angleAtRestore = rotationX;
             speedAtRestore = speedY;
-            PostMessageA(windowHandle, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+            StandinQueueInput(windowHandle, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
         } else if (pass > restorePass) {
             ++passesAfterRestore;
         }
