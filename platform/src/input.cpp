@@ -13,6 +13,24 @@ const DWORD KEY_ALT_CONTEXT_BIT = DWORD(1) << 29;
 const DWORD KEY_PREVIOUSLY_DOWN_BIT = DWORD(1) << 30;
 const DWORD KEY_TRANSITION_BIT = DWORD(1) << 31;
 
+// Keys down as the stand-in delivered them, by extended flag and PC scan code: Win32 keeps a key
+// down until its real release, whatever happens meanwhile to the focus or to the window that had
+// it, where the native side may forget it sooner (SDL does as its window goes).
+const UINT SCAN_CODES = 256;
+bool keyHeld[2][SCAN_CODES];
+
+// Whether the key was down before, and now is as it says; a scan code beyond the table counts as
+// never down.
+bool PreviouslyDown(const BackendKey &key)
+{
+    if (key.scanCode >= SCAN_CODES)
+        return false;
+    bool &held = keyHeld[key.extended ? 1 : 0][key.scanCode];
+    bool previously = held;
+    held = key.down != 0;
+    return previously;
+}
+
 void QueueActivation(StandinWindow *window, WORD state, WORD minimized, DWORD time)
 {
     QueueInput(window, WM_ACTIVATE, MAKEWPARAM(state, minimized), 0, time);
@@ -38,7 +56,7 @@ void DeliverKey(BackendWindow *native, const BackendKey &key)
         lParam |= KEY_EXTENDED_BIT;
     if (key.altHeld)
         lParam |= KEY_ALT_CONTEXT_BIT;
-    if (!key.down || key.repeat)
+    if (PreviouslyDown(key) || !key.down)
         lParam |= KEY_PREVIOUSLY_DOWN_BIT;
     if (!key.down)
         lParam |= KEY_TRANSITION_BIT;

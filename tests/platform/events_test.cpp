@@ -115,16 +115,21 @@ TEST_F(EventTest, KeysUnknownToTheTableAreDropped)
                window);
 }
 
-TEST_F(EventTest, HeldKeyRepeatsWithThePreviousStateBit)
+// The server repeats on its own clock; set it rather than rely on its defaults.
+void SetAutoRepeat(Display *display)
 {
-    HWND window = CreateFocusedWindow("repeat");
-    ASSERT_NE(window, nullptr);
-    // The server repeats on its own clock; set it rather than rely on its defaults.
     XkbSetAutoRepeatRate(display, XkbUseCoreKbd, REPEAT_DELAY_MS, REPEAT_INTERVAL_MS);
     XKeyboardControl repeatOn = {};
     repeatOn.auto_repeat_mode = AutoRepeatModeOn;
     XChangeKeyboardControl(display, KBAutoRepeatMode, &repeatOn);
     XSync(display, False);
+}
+
+TEST_F(EventTest, HeldKeyRepeatsWithThePreviousStateBit)
+{
+    HWND window = CreateFocusedWindow("repeat");
+    ASSERT_NE(window, nullptr);
+    SetAutoRepeat(display);
     // Held until three repeats came in, however slowly a loaded machine delivers them.
     ASSERT_EQ(RunCommand("xdotool keydown Right"), 0);
     int repeats = 0;
@@ -142,6 +147,36 @@ TEST_F(EventTest, HeldKeyRepeatsWithThePreviousStateBit)
         expected.push_back({WM_KEYDOWN, VK_RIGHT, bits | PREVIOUSLY_DOWN});
     expected.push_back({WM_KEYUP, VK_RIGHT, bits | PREVIOUSLY_DOWN | RELEASED});
     ExpectKeys(keys, expected, window);
+}
+
+// As F1 does: the window goes with a key held and the next one gets the focus. The key is still
+// down there, so its repeats carry the previous-state bit, and its release comes there.
+TEST_F(EventTest, KeyHeldAsItsWindowGoesRepeatsAndIsReleasedInTheNextOne)
+{
+    HWND first = CreateFocusedWindow("held across windows");
+    ASSERT_NE(first, nullptr);
+    SetAutoRepeat(display);
+    ASSERT_EQ(RunCommand("xdotool keydown Right"), 0);
+    PumpUntil([](const MSG &msg) { return msg.message == WM_KEYDOWN && msg.wParam == VK_RIGHT; });
+    ASSERT_TRUE(DestroyWindow(first));
+    // Made and focused without waiting for the activation, so that no key message slips by.
+    HWND next = CreateTestWindow("held across windows, the next");
+    ASSERT_NE(next, nullptr);
+    ShowWindow(next, SW_SHOW);
+    SetForegroundWindow(next);
+    SetFocus(next);
+    std::vector<MSG> keys = KeyMessagesOf(
+        PumpUntil([&](const MSG &msg) { return msg.hwnd == next && msg.message == WM_KEYDOWN; }));
+    ASSERT_EQ(RunCommand("xdotool keyup Right"), 0);
+    std::vector<MSG> rest = KeysUntilRelease(VK_RIGHT);
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    ASSERT_GE(keys.size(), 2u) << "no repeat in the next window";
+    DWORD bits = KeyBits(0x4D, true);
+    std::vector<ExpectedKey> expected;
+    for (size_t i = 0; i + 1 < keys.size(); ++i)
+        expected.push_back({WM_KEYDOWN, VK_RIGHT, bits | PREVIOUSLY_DOWN});
+    expected.push_back({WM_KEYUP, VK_RIGHT, bits | PREVIOUSLY_DOWN | RELEASED});
+    ExpectKeys(keys, expected, next);
 }
 
 TEST_F(EventTest, KeysHeldWithAltAreSystemKeys)

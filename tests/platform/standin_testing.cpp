@@ -14,8 +14,8 @@ int callsBeforeFault[STANDIN_CALL_COUNT];
 int recordingMessageBoxes = 0;
 std::vector<StandinMessageBox> recordedMessageBoxes;
 void (*idleHook)() = NULL;
-// Keys pushed down and not yet up, by virtual-key code, for repeats and the Alt state.
-bool pushedDown[256];
+// Whether Alt was last pushed down rather than up.
+bool altPushed = false;
 // Beyond every scancode the key table can hold.
 const int SCANCODE_LIMIT = 512;
 
@@ -65,18 +65,17 @@ int StandinQueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 void StandinPushKey(UINT virtualKey, int down)
 {
     StandinWindow *window = FindLiveWindow(FocusWindow());
-    KeyCode code = {0, 0, 0};
+    Win32Key code = {0, 0, 0};
     for (int scancode = 1; scancode < SCANCODE_LIMIT && !code.virtualKey; ++scancode) {
-        KeyCode candidate = KeyFromScancode(scancode);
+        Win32Key candidate = KeyFromScancode(scancode);
         if (candidate.virtualKey == virtualKey)
             code = candidate;
     }
     if (!window || !code.virtualKey)
         return;
-    BackendKey key = {code.virtualKey, code.scanCode, code.extended, down, down && pushedDown[virtualKey], 0,
-                      BackendTicks()};
-    pushedDown[virtualKey] = down;
-    key.altHeld = pushedDown[VK_MENU];
+    if (virtualKey == VK_MENU)
+        altPushed = down;
+    BackendKey key = {code.virtualKey, code.scanCode, code.extended, down, altPushed, BackendTicks()};
     DeliverKey(window->native, key);
 }
 
