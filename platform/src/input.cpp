@@ -56,7 +56,8 @@ void DeliverKey(BackendWindow *native, const BackendKey &key)
         lParam |= KEY_EXTENDED_BIT;
     if (key.altHeld)
         lParam |= KEY_ALT_CONTEXT_BIT;
-    if (PreviouslyDown(key) || !key.down)
+    bool wasDown = PreviouslyDown(key);
+    if (wasDown || !key.down)
         lParam |= KEY_PREVIOUSLY_DOWN_BIT;
     if (!key.down)
         lParam |= KEY_TRANSITION_BIT;

@@ -102,11 +102,6 @@ StandinWindow *FindWindowOfNative(BackendWindow *native)
     return NULL;
 }
 
-HWND FocusWindow()
-{
-    return focusWindow;
-}
-
 LPARAM ClientSizeParam(const StandinWindow *window)
 {
     int width = 0;

@@ -215,20 +215,20 @@ TEST_F(EventTest, PushedKeysGoThroughTheSameTranslation)
 {
     HWND window = CreateFocusedWindow("pushed keys");
     ASSERT_NE(window, nullptr);
-    StandinPushKey(0x07, 1);  // no key has this code
-    StandinPushKey(VK_LEFT, 1);
-    StandinPushKey(VK_LEFT, 1);
-    StandinPushKey(VK_LEFT, 0);
+    StandinPushKey(window, 0x07, 1);  // no key has this code
+    StandinPushKey(window, VK_LEFT, 1);
+    StandinPushKey(window, VK_LEFT, 1);
+    StandinPushKey(window, VK_LEFT, 0);
     DWORD left = KeyBits(0x4B, true);
     ExpectKeys(KeysUntilRelease(VK_LEFT),
                {{WM_KEYDOWN, VK_LEFT, left},
                 {WM_KEYDOWN, VK_LEFT, left | PREVIOUSLY_DOWN},
                 {WM_KEYUP, VK_LEFT, left | PREVIOUSLY_DOWN | RELEASED}},
                window);
-    StandinPushKey(VK_MENU, 1);
-    StandinPushKey('X', 1);
-    StandinPushKey('X', 0);
-    StandinPushKey(VK_MENU, 0);
+    StandinPushKey(window, VK_MENU, 1);
+    StandinPushKey(window, 'X', 1);
+    StandinPushKey(window, 'X', 0);
+    StandinPushKey(window, VK_MENU, 0);
     DWORD alt = KeyBits(0x38, false);
     DWORD x = KeyBits(0x2D, false);
     ExpectKeys(KeysUntilRelease(VK_MENU),

@@ -76,7 +76,7 @@ TEST_F(QueueTest, QuitBeforeInputAndInputInItsOrder)
     MSG msg;
     while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
         DispatchMessageA(&msg);
-    StandinPushKey(VK_UP, 1);
+    StandinPushKey(window, VK_UP, 1);
     ASSERT_TRUE(StandinQueueInput(window, WM_USER + 1, 0, 0));
     // Asked for after the input, still retrieved before it.
     PostQuitMessage(5);

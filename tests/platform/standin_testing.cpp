@@ -62,9 +62,9 @@ int StandinQueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
-void StandinPushKey(UINT virtualKey, int down)
+void StandinPushKey(HWND handle, UINT virtualKey, int down)
 {
-    StandinWindow *window = FindLiveWindow(FocusWindow());
+    StandinWindow *window = FindLiveWindow(handle);
     Win32Key code = {0, 0, 0};
     for (int scancode = 1; scancode < SCANCODE_LIMIT && !code.virtualKey; ++scancode) {
         Win32Key candidate = KeyFromScancode(scancode);

@@ -55,11 +55,10 @@ int StandinIsWindow(HWND window);
 // retrieved after a quit request, in the order queued. 1 when queued, 0 for a dead window.
 int StandinQueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Delivers a key to the window last given SetFocus as the back end delivers a real one, with the
-// scan code of the back end's key table, so that it becomes the same message. A pushed VK_MENU
-// counts as Alt held for the keys pushed after it. Unknown keys and calls without a focused window
-// deliver nothing.
-void StandinPushKey(UINT virtualKey, int down);
+// Delivers a key to the window as the back end delivers a real one, with the scan code of the
+// back end's key table, so that it becomes the same message. A pushed VK_MENU counts as Alt held
+// for the keys pushed after it. Unknown keys and dead windows get nothing.
+void StandinPushKey(HWND window, UINT virtualKey, int down);
 
 // Called whenever PeekMessageA finds the queue empty, i.e. once per idle pass of a message loop,
 // so that a test can script what happens pass by pass while the real loop runs. NULL removes it.

@@ -137,7 +137,7 @@ TEST_F(MainLoopTest, PostedStormKeepsTheTableInBoundsAndTheLoopDrawing)
         lastX = rotationX;
         lastY = rotationY;
         if (pass == escapePass)
-            StandinPushKey(VK_ESCAPE, 1);
+            StandinPushKey(windowHandle, VK_ESCAPE, 1);
     });
 
     EXPECT_EQ(result, 0);
@@ -171,11 +171,11 @@ TEST_F(MainLoopTest, F1KeepsAnglesSpeedsAndLightingWhileTheNewContextStartsUnlit
     bool recreated = false;
     int result = RunWinMain([&](int pass) {
         if (pass == 2)
-            StandinPushKey('L', 1);
+            StandinPushKey(windowHandle, 'L', 1);
         if (pass == 4) {
             litBefore = lightingOn && glIsEnabled(GL_LIGHTING);
-            StandinPushKey('L', 0);
-            StandinPushKey(VK_F1, 1);
+            StandinPushKey(windowHandle, 'L', 0);
+            StandinPushKey(windowHandle, VK_F1, 1);
         }
         if (keyDown[VK_F1]) {
             // This pass draws one more frame, then re-creates the window.
@@ -187,8 +187,8 @@ TEST_F(MainLoopTest, F1KeepsAnglesSpeedsAndLightingWhileTheNewContextStartsUnlit
             lightingOnAfter = lightingOn;
             newContextCurrent = renderContext && wglGetCurrentContext() == renderContext;
             recreated = true;
-            StandinPushKey(VK_F1, 0);
-            StandinPushKey(VK_ESCAPE, 1);
+            StandinPushKey(windowHandle, VK_F1, 0);
+            StandinPushKey(windowHandle, VK_ESCAPE, 1);
         }
     });
 
@@ -289,17 +289,17 @@ TEST_P(FaultTest, IsReportedTornDownAndEndsWithZero)
         if (pass == f1Pass) {
             if (f.phase == ON_F1)
                 Arm(f);
-            StandinPushKey(VK_F1, 1);
+            StandinPushKey(windowHandle, VK_F1, 1);
         }
         if (keyDown[VK_F1]) {
             recreating = true;
         } else if (recreating && !recreatedPass) {
             recreatedPass = pass;
-            StandinPushKey(VK_F1, 0);
+            StandinPushKey(windowHandle, VK_F1, 0);
         } else if (recreatedPass && pass == recreatedPass + 2) {
             if (f.phase == AT_END)
                 Arm(f);
-            StandinPushKey(VK_ESCAPE, 1);
+            StandinPushKey(windowHandle, VK_ESCAPE, 1);
         }
     });
 
@@ -340,8 +340,8 @@ TEST_F(MainLoopTest, EscapeAndF1InOnePassRecreateTheWindowThenEndTheLoop)
     int result = RunWinMain([&](int pass) {
         if (pass == keyPass) {
             first = windowHandle;
-            StandinPushKey(VK_ESCAPE, 1);
-            StandinPushKey(VK_F1, 1);
+            StandinPushKey(windowHandle, VK_ESCAPE, 1);
+            StandinPushKey(windowHandle, VK_F1, 1);
         } else if (pass == keyPass + 1) {
             bothHeld = keyDown[VK_ESCAPE] && keyDown[VK_F1];
         } else if (pass > keyPass + 1) {
