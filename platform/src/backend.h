@@ -101,6 +101,9 @@ enum BackendWindowEvent {
 // Implemented by the stand-in; a back end calls them from BackendPumpEvents only. Events for a
 // window already destroyed are not delivered.
 void DeliverKey(BackendWindow *window, const BackendKey &key);
+// A key let go while no window of the program had the focus, as far as the back end can tell:
+// Win32 sends no key-up for it, but it is up from then on. A key not down is left as it is.
+void DeliverUnseenRelease(const BackendKey &key);
 void DeliverWindowEvent(BackendWindow *window, BackendWindowEvent event, DWORD time);
 // The client area now has this size, whoever changed it.
 void DeliverResize(BackendWindow *window, int width, int height, DWORD time);

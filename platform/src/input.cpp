@@ -19,16 +19,10 @@ const DWORD KEY_TRANSITION_BIT = DWORD(1) << 31;
 const UINT SCAN_CODES = 256;
 bool keyHeld[2][SCAN_CODES];
 
-// Whether the key was down before, and now is as it says; a scan code beyond the table counts as
-// never down.
-bool PreviouslyDown(const BackendKey &key)
+// The key's entry, or NULL for a scan code beyond the table: such a key is never down.
+bool *HeldEntry(const BackendKey &key)
 {
-    if (key.scanCode >= SCAN_CODES)
-        return false;
-    bool &held = keyHeld[key.extended ? 1 : 0][key.scanCode];
-    bool previously = held;
-    held = key.down != 0;
-    return previously;
+    return key.scanCode < SCAN_CODES ? &keyHeld[key.extended ? 1 : 0][key.scanCode] : NULL;
 }
 
 void QueueActivation(StandinWindow *window, WORD state, WORD minimized, DWORD time)
@@ -56,12 +50,22 @@ void DeliverKey(BackendWindow *native, const BackendKey &key)
         lParam |= KEY_EXTENDED_BIT;
     if (key.altHeld)
         lParam |= KEY_ALT_CONTEXT_BIT;
-    bool wasDown = PreviouslyDown(key);
+    bool *held = HeldEntry(key);
+    bool wasDown = held && *held;
+    if (held)
+        *held = key.down != 0;
     if (wasDown || !key.down)
         lParam |= KEY_PREVIOUSLY_DOWN_BIT;
     if (!key.down)
         lParam |= KEY_TRANSITION_BIT;
     QueueInput(window, message, key.virtualKey, static_cast<LPARAM>(lParam), key.time);
+}
+
+void DeliverUnseenRelease(const BackendKey &key)
+{
+    bool *held = HeldEntry(key);
+    if (held)
+        *held = false;
 }
 
 void DeliverWindowEvent(BackendWindow *native, BackendWindowEvent event, DWORD time)

@@ -321,7 +321,8 @@ TEST_F(EventTest, FocusLostAndGainedBecomeActivation)
     XDestroyWindow(display, other);
 }
 
-// Win32 sends no key-up when the focus leaves or comes back: a key held meanwhile stays down.
+// Win32 sends no key-up when the focus leaves or comes back: a key held meanwhile stays down. It
+// was let go of all the same, so pressed again it is a new press, not a repeat.
 TEST_F(EventTest, KeyHeldAsTheFocusLeavesGetsNoRelease)
 {
     HWND window = CreateFocusedWindow("held across focus");
@@ -343,6 +344,11 @@ TEST_F(EventTest, KeyHeldAsTheFocusLeavesGetsNoRelease)
                                << (keys.size() > 1 ? keys[1].message : 0);
     EXPECT_EQ(keys[0].message, static_cast<UINT>(WM_KEYDOWN));
     XDestroyWindow(display, other);
+
+    ASSERT_EQ(RunCommand("xdotool key Left"), 0);
+    DWORD left = KeyBits(0x4B, true);
+    ExpectKeys(KeysUntilRelease(VK_LEFT),
+               {{WM_KEYDOWN, VK_LEFT, left}, {WM_KEYUP, VK_LEFT, left | PREVIOUSLY_DOWN | RELEASED}}, window);
 }
 
 // Iconifying is the window manager unmapping the window; there is none under Xvfb, so the test
