@@ -71,6 +71,16 @@ bool IsReleaseIn(const SDL_Event &event, const SDL_Event &focusEvent)
     return event.type == SDL_KEYUP && event.key.windowID == focusEvent.window.windowID;
 }
 
+// Drops event j if it is one of SDL's releases for the focus event's window; whether the run of
+// them goes on past it. Raw events among them are passed over.
+bool DropIfRelease(const std::vector<SDL_Event> &events, size_t j, size_t focus, std::vector<bool> &dropped)
+{
+    bool release = IsReleaseIn(events[j], events[focus]);
+    if (release)
+        dropped[j] = true;
+    return release || events[j].type == SDL_SYSWMEVENT;
+}
+
 // As the focus leaves, SDL releases every key it holds, just before the focus event; as the
 // focus comes back, it releases, just after it, the keys let go of meanwhile. Win32 sends no
 // key-up at either time. The keys' real releases still come later, wherever the focus is then.
@@ -78,12 +88,14 @@ void DropReleasesAroundFocusChanges(const std::vector<SDL_Event> &events, std::v
 {
     for (size_t i = 0; i < events.size(); ++i) {
         if (IsFocusEvent(events[i], SDL_WINDOWEVENT_FOCUS_LOST)) {
-            for (size_t j = i; j > 0 && IsReleaseIn(events[j - 1], events[i]); --j)
-                dropped[j - 1] = true;
+            size_t before = i;
+            while (before > 0 && DropIfRelease(events, before - 1, i, dropped))
+                --before;
         }
         if (IsFocusEvent(events[i], SDL_WINDOWEVENT_FOCUS_GAINED)) {
-            for (size_t j = i + 1; j < events.size() && IsReleaseIn(events[j], events[i]); ++j)
-                dropped[j] = true;
+            size_t after = i + 1;
+            while (after < events.size() && DropIfRelease(events, after, i, dropped))
+                ++after;
         }
     }
 }
