@@ -13,9 +13,9 @@ const GLuint TEX_COORD = 2;
 const char VERTEX_SHADER[] = R"(
 attribute vec4 clipPosition;
 attribute vec4 colour;
-attribute vec2 texCoord;
+attribute vec3 texCoord;
 varying vec4 vColour;
-varying vec2 vTexCoord;
+varying vec3 vTexCoord;
 void main()
 {
     gl_Position = clipPosition;
@@ -36,15 +36,17 @@ uniform bool repeatsInShader;
 uniform vec2 innerSize;
 uniform sampler2D image;
 varying vec4 vColour;
-varying vec2 vTexCoord;
+varying vec3 vTexCoord;
 void main()
 {
     vec4 colour = vColour;
     if (texturing) {
-        vec2 st = vTexCoord;
-        if (repeatsInShader)
-            st = (1.0 + fract(st) * innerSize) / (innerSize + 2.0);
-        colour *= texture2D(image, st);
+        if (repeatsInShader) {
+            vec2 st = (1.0 + fract(vTexCoord.xy / vTexCoord.z) * innerSize) / (innerSize + 2.0);
+            colour *= texture2D(image, st);
+        } else {
+            colour *= texture2DProj(image, vTexCoord);
+        }
     }
     gl_FragColor = colour;
 }
@@ -120,7 +122,7 @@ bool EsCreateRenderer()
                           reinterpret_cast<const void *>(offsetof(EsVertex, clip)));
     glVertexAttribPointer(COLOUR, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void *>(offsetof(EsVertex, colour)));
-    glVertexAttribPointer(TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(TEX_COORD, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void *>(offsetof(EsVertex, texCoord)));
     glEnableVertexAttribArray(CLIP_POSITION);
     glEnableVertexAttribArray(COLOUR);

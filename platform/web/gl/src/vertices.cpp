@@ -153,6 +153,7 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
     }
     vertex.texCoord[0] = currentTexCoord[0];
     vertex.texCoord[1] = currentTexCoord[1];
+    vertex.texCoord[2] = 1.0f;
     primitiveVertices.push_back(vertex);
 }
 
