@@ -22,11 +22,16 @@ bool Fail(const char *step, std::string *error)
 
 bool CreateEsContext(int width, int height, std::string *error)
 {
-    display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY)
-        return Fail("eglGetPlatformDisplay", error);
-    if (eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
-        return Fail("eglInitialize", error);
+    // The display stays initialised for the whole process: terminating it unloads Mesa's driver,
+    // which leaves the leak checker stacks it cannot name.
+    if (display == EGL_NO_DISPLAY) {
+        display =
+            eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display == EGL_NO_DISPLAY)
+            return Fail("eglGetPlatformDisplay", error);
+        if (eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
+            return Fail("eglInitialize", error);
+    }
     const EGLint configAttributes[] = {EGL_SURFACE_TYPE,    EGL_PBUFFER_BIT,   EGL_RENDERABLE_TYPE,
                                        EGL_OPENGL_ES2_BIT,  EGL_RED_SIZE,      8,
                                        EGL_GREEN_SIZE,      8,                 EGL_BLUE_SIZE,
@@ -63,8 +68,6 @@ void DestroyEsContext()
         eglDestroyContext(display, context);
     if (surface != EGL_NO_SURFACE)
         eglDestroySurface(display, surface);
-    eglTerminate(display);
-    display = EGL_NO_DISPLAY;
     surface = EGL_NO_SURFACE;
     context = EGL_NO_CONTEXT;
 }

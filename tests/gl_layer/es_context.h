@@ -10,7 +10,7 @@
 // the reason in *error when EGL refuses any step.
 bool CreateEsContext(int width, int height, std::string *error);
 
-// Releases and destroys the context and its pbuffer, if there are any.
+// Releases and destroys the context and its pbuffer, if there are any; the display stays.
 void DestroyEsContext();
 
 // The whole pbuffer after glFinish, bottom row first.
