@@ -15,13 +15,14 @@ struct TextureCase {
     int height;
 };
 
-// 24-, 32- and 8-bit pictures, and one whose sides are not powers of two and whose 3-byte rows
-// are not a multiple of 4 bytes long.
+// 24-, 32- and 8-bit pictures, one whose sides are not powers of two and whose 3-byte rows are
+// not a multiple of 4 bytes long, and one without pixels, which leaves the cube untextured.
 const TextureCase TEXTURE_CASES[] = {
     {"Rgb24", 24, 64, 64},
     {"Rgba32", 32, 64, 64},
     {"Grey8", 8, 64, 64},
     {"Rgb24NonPowerOfTwo", 24, 45, 30},
+    {"NoPixels", 24, 0, 0},
 };
 constexpr int TEXTURE_CASE_COUNT = sizeof(TEXTURE_CASES) / sizeof(TEXTURE_CASES[0]);
 
