@@ -28,14 +28,18 @@ constexpr int TEXTURE_CASE_COUNT = sizeof(TEXTURE_CASES) / sizeof(TEXTURE_CASES[
 
 struct ViewCase {
     bool lit;
+    bool flat;
     float rotationX;
     float rotationY;
 };
 
-// At rest, and turned so that two or three faces show, each unlit and lit.
+// At rest, and turned so that two or three faces show, each unlit and lit; and lit with flat
+// shading, where each quad takes one vertex's colour.
 const ViewCase VIEW_CASES[] = {
-    {false, 0.0f, 0.0f},   {false, 30.0f, 45.0f}, {false, -25.0f, 160.0f}, {false, 110.0f, -70.0f},
-    {true, 0.0f, 0.0f},    {true, 30.0f, 45.0f},  {true, -25.0f, 160.0f},  {true, 110.0f, -70.0f},
+    {false, false, 0.0f, 0.0f},  {false, false, 30.0f, 45.0f}, {false, false, -25.0f, 160.0f},
+    {false, false, 110.0f, -70.0f}, {true, false, 0.0f, 0.0f},  {true, false, 30.0f, 45.0f},
+    {true, false, -25.0f, 160.0f}, {true, false, 110.0f, -70.0f}, {true, true, 30.0f, 45.0f},
+    {true, true, -25.0f, 160.0f},
 };
 constexpr int VIEW_CASE_COUNT = sizeof(VIEW_CASES) / sizeof(VIEW_CASES[0]);
 

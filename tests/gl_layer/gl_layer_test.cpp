@@ -173,6 +173,7 @@ protected:
             glEnable(GL_LIGHTING);
         else
             glDisable(GL_LIGHTING);
+        glShadeModel(view.flat ? GL_FLAT : GL_SMOOTH);
         rotationX = view.rotationX;
         rotationY = view.rotationY;
         EXPECT_EQ(DrawScene(), 1);
@@ -201,7 +202,8 @@ TEST_P(GlLayerFrameTest, EveryViewMatchesMesasOwnOpenGl)
     for (int view = 0; view < VIEW_CASE_COUNT; ++view) {
         const ViewCase &viewCase = VIEW_CASES[view];
         SCOPED_TRACE(::testing::Message()
-                     << (viewCase.lit ? "lit" : "unlit") << ", turned " << viewCase.rotationX
+                     << (viewCase.lit ? "lit" : "unlit") << (viewCase.flat ? " flat" : "")
+                     << ", turned " << viewCase.rotationX
                      << " about x and " << viewCase.rotationY << " about y");
         int largest = 0;
         EXPECT_TRUE(FramesMatch(ReferenceFrame(view), DrawView(viewCase), TOLERANCE, &largest));

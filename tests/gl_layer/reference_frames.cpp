@@ -56,6 +56,7 @@ int main(int argc, char **argv)
             glEnable(GL_LIGHTING);
         else
             glDisable(GL_LIGHTING);
+        glShadeModel(VIEW_CASES[view].flat ? GL_FLAT : GL_SMOOTH);
         rotationX = VIEW_CASES[view].rotationX;
         rotationY = VIEW_CASES[view].rotationY;
         DrawScene();
