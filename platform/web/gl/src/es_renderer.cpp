@@ -34,7 +34,7 @@ precision mediump float;
 uniform bool texturing;
 uniform bool repeatsInShader;
 uniform vec2 innerSize;
-uniform sampler2D image;
+uniform sampler2D picture;
 varying vec4 vColour;
 varying vec3 vTexCoord;
 void main()
@@ -43,9 +43,9 @@ void main()
     if (texturing) {
         if (repeatsInShader) {
             vec2 st = (1.0 + fract(vTexCoord.xy / vTexCoord.z) * innerSize) / (innerSize + 2.0);
-            colour *= texture2D(image, st);
+            colour *= texture2D(picture, st);
         } else {
-            colour *= texture2DProj(image, vTexCoord);
+            colour *= texture2DProj(picture, vTexCoord);
         }
     }
     gl_FragColor = colour;
@@ -113,7 +113,7 @@ bool EsCreateRenderer()
     texturingUniform = glGetUniformLocation(program, "texturing");
     repeatsInShaderUniform = glGetUniformLocation(program, "repeatsInShader");
     innerSizeUniform = glGetUniformLocation(program, "innerSize");
-    glUniform1i(glGetUniformLocation(program, "image"), 0);
+    glUniform1i(glGetUniformLocation(program, "picture"), 0);
 
     glGenBuffers(1, &vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);

@@ -2,8 +2,6 @@
 // (WebGL 1). Names, types and values are GL's; the bodies live in platform/web/gl/src.
 #pragma once
 
-#include <stdint.h>
-
 typedef unsigned int GLenum;
 typedef unsigned char GLboolean;
 typedef unsigned int GLbitfield;
