@@ -292,7 +292,7 @@ const ErrorCase ERROR_CASES[] = {
     {"glEnd without glBegin", [] { glEnd(); }, GL_INVALID_OPERATION},
     {"glGetError inside glBegin",
      [] {
-         glBegin(GL_TRIANGLES);
+         glBegin(GL_QUADS);
          glGetError();
          glEnd();
      },
