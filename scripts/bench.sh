@@ -3,9 +3,11 @@
 # windows folder, and runs every benchmark on a private Xvfb with Mesa's llvmpipe: texture
 # loading, the frame loop, start-up and memory of the program against the bare SDL2 peer, and the
 # idle pass; then, under Wine in a private prefix (its wine folder), texture loading and the frame
-# loop and start-up of velta.exe against a bare Win32 peer. Prints one table of every figure with its target and whether it is met, and writes it
-# to bench/results/latest.csv. Missed targets are reported, not failed: the status says only
-# whether everything ran. Options go to bench/frame/bench_table.py (--help lists them).
+# loop and start-up of velta.exe against a bare Win32 peer. Says on standard error what it measures
+# and each figure as it gets it, then prints one table of every figure with its target and whether
+# it is met, and writes it to bench/results/latest.csv. Missed targets are reported, not failed:
+# the status says only whether everything ran. Options go to bench/frame/bench_table.py (--help
+# lists them).
 # Usage: bench.sh [BUILD_DIR] [OPTION...]   (BUILD_DIR defaults to build/bench)
 set -eu
 cd "$(dirname "$0")/.."

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds VELTA and starts it in a temporary folder holding its texture: the one the build generates,
-# or the picture given, a TGA as it is and any other picture converted by ImageMagick as the README
-# says. It shows on the user's X or Wayland display; without one it runs the demo under Xvfb for a
-# few seconds, saves a screenshot and ends it with Escape.
+# or the picture given, a TGA the program takes as it is and any other picture (a run-length or
+# colour-mapped TGA too) converted by ImageMagick as the README says. It shows on the user's X or
+# Wayland display; without one it runs the demo under Xvfb for a few seconds, saves a screenshot
+# and ends it with Escape.
 # Usage: run-demo.sh [picture]
 set -eu
 [ $# -le 1 ] || { echo "usage: $0 [picture]" >&2; exit 2; }
@@ -20,10 +21,19 @@ cd build/release
 # this script writes.
 run=$(mktemp -d "${TMPDIR:-/tmp}/velta-demo-XXXXXX")
 trap 'rm -rf "$run"' EXIT
+# A TGA the program takes is used as it is: uncompressed true-colour or greyscale (types 2 and 3).
+# Run-length-encoded and colour-mapped ones, which many tools write, are converted as any other
+# picture is.
+kind=other
 case "$picture" in
-  "") cp qor.tga "$run/qor.tga" ;;
-  *.[tT][gG][aA]) cp "$picture" "$run/qor.tga" ;;
-  *) convert "$picture" -orient TopLeft -type TrueColor "$run/qor.tga" ||
+  "") kind=build ;;
+  *.[tT][gG][aA])
+    case "$(od -An -tu1 -j2 -N1 "$picture" | tr -d ' ')" in 2 | 3) kind=tga ;; esac ;;
+esac
+case "$kind" in
+  build) cp qor.tga "$run/qor.tga" ;;
+  tga) cp "$picture" "$run/qor.tga" ;;
+  *) convert "$picture" -auto-orient -orient TopLeft -type TrueColor -compress None "$run/qor.tga" ||
        { echo "ImageMagick could not convert $picture" >&2; exit 1; } ;;
 esac
 program="$PWD/velta"

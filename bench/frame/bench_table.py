@@ -126,7 +126,7 @@ def memory_rows(name, memory, warmup, recreations):
     ]
 
 
-def frame_rows(frames, starts, program="program", where=""):
+def frame_rows(frames, program="program", where=""):
     return [
         sample_row(f"Frame rate{where}, {program} (fps)", frames["program"], 0),
         sample_row(f"Frame rate{where}, peer (fps)", frames["peer"], 0),
@@ -134,12 +134,29 @@ def frame_rows(frames, starts, program="program", where=""):
         Row(f"CPU time per frame{where}, all threads, {program} (ms)", frames["program_cpu"] * 1e3, 3),
         Row(f"CPU time per frame{where}, all threads, peer (ms)", frames["peer_cpu"] * 1e3, 3),
         Row(f"CPU time per frame{where}, {program} / peer", frames["program_cpu"] / frames["peer_cpu"], 3),
-        sample_row(f"Start-up to first frame{where}, {program} (ms)", starts["program"], 1),
-        sample_row(f"Start-up to first frame{where}, peer (ms)", starts["peer"], 1),
-        sample_row(f"Start-up{where}, {program} / peer", starts["ratio"], 3, at_most(1.1)),
         Row(f"Peak resident size while drawing{where}, {program} (KiB)", frames["program_peak"], 0),
         Row(f"Peak resident size while drawing{where}, peer (KiB)", frames["peer_peak"], 0),
     ]
+
+
+def startup_rows(starts, program="program", where=""):
+    return [
+        sample_row(f"Start-up to first frame{where}, {program} (ms)", starts["program"], 1),
+        sample_row(f"Start-up to first frame{where}, peer (ms)", starts["peer"], 1),
+        sample_row(f"Start-up{where}, {program} / peer", starts["ratio"], 3, at_most(1.1)),
+    ]
+
+
+def progress(text):
+    """A line on standard error as the run goes, so that minutes of measuring are never silent."""
+    print(f"bench: {text}", file=sys.stderr, flush=True)
+
+
+def reported(rows):
+    """The rows, each told on standard error as soon as it is measured."""
+    for row in rows:
+        progress(f"{row.figure}: {row.measured()}" + (f" (target {row.target}: {row.met})" if row.target else ""))
+    return rows
 
 
 def cpu_model():
@@ -188,25 +205,38 @@ def main():
     env = dict(os.environ)
     tools = Tools(options.build, env)
     load_before = os.getloadavg()
-    rows = texture_rows([tools.texture_bench], env) + idle_rows(tools, env)
+    slices = f"{options.pairs} slices of {options.slice:g} s of each program"
+    progress("texture loading: LoadTargaImage, fread_swap and stbi_load")
+    rows = reported(texture_rows([tools.texture_bench], env))
+    progress("idle pass while minimised")
+    rows += reported(idle_rows(tools, env))
+    progress(f"frame rate, program and peer: {slices}")
     frames = frame_rates(tools.program, tools.peer, options.pairs, options.slice, options.settle)
-    starts = startup_times(tools.program, tools.peer, options.starts)
-    memory = {program.name: recreation_growth(program, options.warm_recreations, options.recreations)
-              for program in (tools.program, tools.peer)}
+    linux_rows = reported(frame_rows(frames))
+    progress(f"start-up, program and peer: {options.starts} runs of each")
+    linux_rows += reported(startup_rows(startup_times(tools.program, tools.peer, options.starts)))
+    for program in (tools.program, tools.peer):
+        progress(f"memory, {program.name}: {options.warm_recreations} + {options.recreations} F1 re-creations")
+        memory = recreation_growth(program, options.warm_recreations, options.recreations)
+        linux_rows += reported(memory_rows(program.name, memory, options.warm_recreations, options.recreations))
+    progress("starting Wine")
     wineprefix.setup(tools.prefix)
     # One wineserver for every run, so that none pays for starting it.
     subprocess.run(["wineserver", "-p"], env=tools.wine_program.env, check=True, timeout=60)
     try:
-        wine_rows = texture_rows(["wine", tools.texture_bench_win32], tools.wine_program.env, " under Wine", None)
+        progress("texture loading under Wine: LoadTargaImage and fread_swap")
+        wine_rows = reported(texture_rows(["wine", tools.texture_bench_win32], tools.wine_program.env,
+                                          " under Wine", None))
+        progress(f"frame rate under Wine, velta.exe and peer: {slices}")
         wine_frames = frame_rates(tools.wine_program, tools.wine_peer, options.pairs, options.slice,
                                   options.settle)
-        wine_starts = startup_times(tools.wine_program, tools.wine_peer, options.starts)
+        wine_frame_rows = reported(frame_rows(wine_frames, "velta.exe", " under Wine"))
+        progress(f"start-up under Wine, velta.exe and peer: {options.starts} runs of each")
+        wine_frame_rows += reported(startup_rows(
+            startup_times(tools.wine_program, tools.wine_peer, options.starts), "velta.exe", " under Wine"))
     finally:
         wineprefix.end(tools.prefix)
-    rows = (frame_rows(frames, starts)
-            + memory_rows("program", memory["program"], options.warm_recreations, options.recreations)
-            + memory_rows("peer", memory["peer"], options.warm_recreations, options.recreations)
-            + frame_rows(wine_frames, wine_starts, "velta.exe", " under Wine") + rows + wine_rows)
+    rows = linux_rows + wine_frame_rows + rows + wine_rows
     load_after = os.getloadavg()
 
     renderers = sorted(frames["renderers"] | wine_frames["renderers"])

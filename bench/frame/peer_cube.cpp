@@ -1,6 +1,6 @@
 // The peer of the frame-loop and start-up benchmarks: the program's cube on a bare SDL2 window,
-// as a programmer would write it without the Win32 stand-in, whose pixel format it takes all
-// the same so that the format cannot drift. It draws with the scene library
+// as a programmer would write it without the Win32 stand-in, asking SDL for the same pixel format
+// the stand-in gives the program. It draws with the scene library
 // itself, so that only the window layer differs from the program: the same window, pixel format
 // and swap interval that the stand-in realises for the program, the same calls in the same
 // order, and an unpaced loop that polls SDL's events and draws a frame on every pass. F1 makes
@@ -10,7 +10,6 @@
 
 #include <cstdio>
 
-#include "platform/src/pixel_format.h"
 #include "scene/scene.h"
 
 namespace {
@@ -20,6 +19,12 @@ const int CLIENT_WIDTH = 640;
 const int CLIENT_HEIGHT = 480;
 // Right of the program's window, so that neither covers the other while both run.
 const int WINDOW_X = 700;
+
+// The stand-in's one format: double-buffered RGB, 8 bits a channel, no alpha, 24 depth and 8
+// stencil bits.
+const int CHANNEL_BITS = 8;
+const int DEPTH_BITS = 24;
+const int STENCIL_BITS = 8;
 
 SDL_Window *window = NULL;
 SDL_GLContext context = NULL;
@@ -33,8 +38,13 @@ int Fail(const char *what)
 // The window, its context and the scene, in the order the program's window creation takes.
 int OpenWindow()
 {
-    // The stand-in's own format: the one the program's request gets.
-    SetPixelFormatAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, CHANNEL_BITS);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, CHANNEL_BITS);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, CHANNEL_BITS);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, DEPTH_BITS);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, STENCIL_BITS);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     window = SDL_CreateWindow(WINDOW_TITLE, WINDOW_X, 0, CLIENT_WIDTH, CLIENT_HEIGHT,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window)

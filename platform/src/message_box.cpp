@@ -1,7 +1,4 @@
-#include "platform/src/test_hook.h"
-#include "platform/src/video.h"
-
-#include <SDL.h>
+#include "platform/src/backend.h"
 
 #include <stdio.h>
 
@@ -9,23 +6,23 @@ namespace {
 
 struct IconRule {
     UINT icon;
-    Uint32 sdlFlags;
+    BackendIcon nativeIcon;
 };
 
 const IconRule ICON_RULES[] = {
-    {MB_ICONHAND, SDL_MESSAGEBOX_ERROR},
-    {MB_ICONQUESTION, SDL_MESSAGEBOX_INFORMATION},
-    {MB_ICONEXCLAMATION, SDL_MESSAGEBOX_WARNING},
-    {MB_ICONASTERISK, SDL_MESSAGEBOX_INFORMATION},
+    {MB_ICONHAND, BACKEND_ICON_ERROR},
+    {MB_ICONQUESTION, BACKEND_ICON_INFORMATION},
+    {MB_ICONEXCLAMATION, BACKEND_ICON_WARNING},
+    {MB_ICONASTERISK, BACKEND_ICON_INFORMATION},
 };
 
-Uint32 SdlIconFlags(UINT type)
+BackendIcon NativeIcon(UINT type)
 {
     for (const IconRule &rule : ICON_RULES) {
         if (rule.icon == (type & MB_ICONMASK))
-            return rule.sdlFlags;
+            return rule.nativeIcon;
     }
-    return 0;
+    return BACKEND_ICON_NONE;
 }
 
 }  // namespace
@@ -35,15 +32,9 @@ int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     const char *text = lpText ? lpText : "";
     // Win32's caption when none is given.
     const char *caption = lpCaption ? lpCaption : "Error";
-    // The line stands on its own where no dialog can be shown; without a display SDL's own
-    // fallbacks (zenity) would only add their complaints to it.
+    // The line stands on its own where no box can be shown.
     fprintf(stderr, "%s: %s\n", caption, text);
     fflush(stderr);
-    if (MessageBoxRecorded(text, caption, uType))
-        return IDOK;
-    // Win32 answers 0 when it cannot make the box; the line above is then the only report. On
-    // Wayland SDL has no dialog of its own and needs zenity.
-    if (!StartVideo() || SDL_ShowSimpleMessageBox(SdlIconFlags(uType), caption, text, NULL) != 0)
-        return 0;
-    return IDOK;
+    // Win32 answers 0 when it cannot make the box; the line above is then the only report.
+    return BackendShowMessageBox(caption, text, NativeIcon(uType)) ? IDOK : 0;
 }

@@ -1,16 +1,13 @@
 #include "platform/src/wgl.h"
 
-#include "platform/src/pixel_format.h"
-#include "platform/src/test_hook.h"
+#include "platform/src/backend.h"
 #include "platform/src/window.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <vector>
 
 struct StandinContext {
-    SDL_GLContext sdlContext;
+    BackendContext *native;
 };
 
 namespace {
@@ -28,7 +25,7 @@ StandinContext *FindLiveContext(HGLRC handle)
 
 void ReleaseCurrent()
 {
-    SDL_GL_MakeCurrent(NULL, NULL);
+    BackendMakeCurrent(NULL, NULL);
     currentContext = NULL;
     currentWindow = NULL;
 }
@@ -48,28 +45,19 @@ int ContextIsCurrentOn(HWND window)
 
 HGLRC WINAPI wglCreateContext(HDC hdc)
 {
-    if (CallFails(STANDIN_CREATE_CONTEXT))
-        return NULL;
     StandinWindow *window = FindWindowOfDc(hdc);
     if (!window || !window->pixelFormat)
         return NULL;
-    SDL_Window *previousWindow = SDL_GL_GetCurrentWindow();
-    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-    SetPixelFormatAttributes();
-    SDL_GLContext sdlContext = SDL_GL_CreateContext(window->sdlWindow);
-    // SDL makes a new context current; WGL leaves the current one alone.
-    SDL_GL_MakeCurrent(previousWindow, previousContext);
-    if (!sdlContext)
+    BackendContext *native = BackendCreateContext(window->native);
+    if (!native)
         return NULL;
-    StandinContext *context = new StandinContext{sdlContext};
+    StandinContext *context = new StandinContext{native};
     liveContexts.push_back(context);
     return context;
 }
 
 BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc)
 {
-    if (CallFails(STANDIN_MAKE_CURRENT))
-        return FALSE;
     if (!hglrc) {
         ReleaseCurrent();
         return TRUE;
@@ -79,10 +67,8 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc)
     // With one pixel format, every window that has it set suits every context.
     if (!context || !window || !window->pixelFormat)
         return FALSE;
-    if (SDL_GL_MakeCurrent(window->sdlWindow, context->sdlContext) != 0)
+    if (!BackendMakeCurrent(window->native, context->native))
         return FALSE;
-    // Unpaced: nothing but drawing and swapping sets the frame rate.
-    SDL_GL_SetSwapInterval(0);
     currentContext = context;
     currentWindow = window;
     return TRUE;
@@ -90,14 +76,12 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc)
 
 BOOL WINAPI wglDeleteContext(HGLRC hglrc)
 {
-    if (CallFails(STANDIN_DELETE_CONTEXT))
-        return FALSE;
     StandinContext *context = FindLiveContext(hglrc);
     if (!context)
         return FALSE;
     if (context == currentContext)
         ReleaseCurrent();
-    SDL_GL_DeleteContext(context->sdlContext);
+    BackendDeleteContext(context->native);
     liveContexts.erase(std::find(liveContexts.begin(), liveContexts.end(), context));
     delete context;
     return TRUE;

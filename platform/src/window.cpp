@@ -1,10 +1,7 @@
 #include "platform/src/window.h"
 
-#include "platform/src/held_keys.h"
+#include "platform/src/backend.h"
 #include "platform/src/message_queue.h"
-#include "platform/src/pixel_format.h"
-#include "platform/src/test_hook.h"
-#include "platform/src/video.h"
 #include "platform/src/wgl.h"
 #include "platform/src/window_class.h"
 
@@ -40,37 +37,41 @@ WindowFrame FrameOfStyle(DWORD style)
     return frame;
 }
 
-Uint32 SdlFlagsOfStyle(DWORD style)
+BackendFrame NativeFrameOfStyle(DWORD style)
 {
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (style & WS_THICKFRAME)
-        flags |= SDL_WINDOW_RESIZABLE;
-    if (!(style & (WS_THICKFRAME | WS_DLGFRAME | WS_BORDER)))
-        flags |= SDL_WINDOW_BORDERLESS;
-    return flags;
+        return BACKEND_FRAME_RESIZABLE;
+    return (style & (WS_DLGFRAME | WS_BORDER)) ? BACKEND_FRAME_FIXED : BACKEND_FRAME_NONE;
+}
+
+// Win32's sent messages: the window procedure runs at once; a dead window answers 0.
+LRESULT SendToProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    StandinWindow *window = FindLiveWindow(handle);
+    return window ? window->windowClass->windowProc(handle, message, wParam, lParam) : 0;
 }
 
 // After each message sent from here the window is looked up again: its procedure may have
 // destroyed it, and then the rest is skipped as Win32 skips it.
 void ShowLiveWindow(StandinWindow *window)
 {
-    SDL_ShowWindow(window->sdlWindow);
-    SendMessageA(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+    BackendShowWindow(window->native);
+    SendToProcedure(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
     if (FindLiveWindow(window))
-        SendMessageA(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
+        SendToProcedure(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
 }
 
 void DestroyLiveWindow(StandinWindow *window)
 {
     window->destroying = 1;
-    SendMessageA(window, WM_DESTROY, 0, 0);
+    SendToProcedure(window, WM_DESTROY, 0, 0);
     ReleaseContextOfWindow(window);
     DropWindowMessages(window);
     if (focusWindow == window)
         focusWindow = NULL;
     liveWindows.erase(std::find(liveWindows.begin(), liveWindows.end(), window));
     --window->windowClass->windows;
-    DestroySdlWindowKeepingKeys(window->sdlWindow);
+    BackendDestroyWindow(window->native);
     delete window;
 }
 
@@ -92,31 +93,26 @@ StandinWindow *FindWindowOfDc(HDC dc)
     return NULL;
 }
 
-StandinWindow *FindWindowOfSdlId(Uint32 sdlWindowId)
+StandinWindow *FindWindowOfNative(BackendWindow *native)
 {
     for (StandinWindow *window : liveWindows) {
-        if (sdlWindowId && SDL_GetWindowID(window->sdlWindow) == sdlWindowId)
+        if (native && window->native == native)
             return window;
     }
     return NULL;
-}
-
-HWND FocusWindow()
-{
-    return focusWindow;
 }
 
 LPARAM ClientSizeParam(const StandinWindow *window)
 {
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(window->sdlWindow, &width, &height);
+    BackendClientSize(window->native, &width, &height);
     return MAKELPARAM(width, height);
 }
 
 BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL, DWORD)
 {
-    if (CallFails(STANDIN_ADJUST_WINDOW_RECT) || !lpRect)
+    if (!lpRect)
         return FALSE;
     WindowFrame frame = FrameOfStyle(dwStyle);
     lpRect->left -= frame.side;
@@ -130,37 +126,33 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
                             int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                             LPVOID lpParam)
 {
-    if (CallFails(STANDIN_CREATE_WINDOW))
-        return NULL;
     // Top-level windows only.
     WindowClass *windowClass = FindWindowClass(lpClassName, hInstance);
-    if (!windowClass || hWndParent || !StartVideo())
+    if (!windowClass || hWndParent || !BackendStart())
         return NULL;
 
-    // The size asked for is the outer one; SDL gets the client area inside the frame. SDL/X11
-    // fixes the visual when the window is made, so the GL attributes go first.
+    // The size asked for is the outer one; the native window gets the client area inside the frame.
     WindowFrame frame = FrameOfStyle(dwStyle);
     int clientWidth = std::max(1, nWidth - 2 * static_cast<int>(frame.side));
     int clientHeight = std::max(1, nHeight - 2 * static_cast<int>(frame.side) - static_cast<int>(frame.caption));
-    SetPixelFormatAttributes();
-    SDL_Window *sdlWindow =
-        SDL_CreateWindow(lpWindowName ? lpWindowName : "", X, Y, clientWidth, clientHeight, SdlFlagsOfStyle(dwStyle));
-    if (!sdlWindow)
+    BackendWindow *native = BackendCreateWindow(lpWindowName ? lpWindowName : "", X, Y, clientWidth, clientHeight,
+                                                NativeFrameOfStyle(dwStyle));
+    if (!native)
         return NULL;
-    StandinWindow *window = new StandinWindow{{}, sdlWindow, windowClass, 0, 0};
+    StandinWindow *window = new StandinWindow{{}, native, windowClass, 0, 0};
     liveWindows.push_back(window);
     ++windowClass->windows;
 
     CREATESTRUCTA create = {lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X,
                             static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
-    if (SendMessageA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+    if (SendToProcedure(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         if (FindLiveWindow(window))
             DestroyLiveWindow(window);
         return NULL;
     }
     // As in ShowLiveWindow, the procedure may have destroyed the window meanwhile.
     if (FindLiveWindow(window))
-        SendMessageA(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
+        SendToProcedure(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
     if (FindLiveWindow(window) && (dwStyle & WS_VISIBLE))
         ShowLiveWindow(window);
     return FindLiveWindow(window);
@@ -168,15 +160,13 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
 
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
 {
-    if (CallFails(STANDIN_SHOW_WINDOW))
-        return FALSE;
     StandinWindow *window = FindLiveWindow(hWnd);
     if (!window)
         return FALSE;
     // Like Win32, the result is whether the window was visible before.
-    BOOL wasVisible = (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN) != 0;
+    BOOL wasVisible = BackendWindowIsShown(window->native);
     if (nCmdShow == SW_HIDE)
-        SDL_HideWindow(window->sdlWindow);
+        BackendHideWindow(window->native);
     else if (!wasVisible)
         ShowLiveWindow(window);
     return wasVisible;
@@ -184,24 +174,20 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
 
 BOOL WINAPI SetForegroundWindow(HWND hWnd)
 {
-    if (CallFails(STANDIN_SET_FOREGROUND_WINDOW))
-        return FALSE;
     StandinWindow *window = FindLiveWindow(hWnd);
     if (!window)
         return FALSE;
-    SDL_RaiseWindow(window->sdlWindow);
+    BackendRaiseWindow(window->native);
     return TRUE;
 }
 
 HWND WINAPI SetFocus(HWND hWnd)
 {
-    if (CallFails(STANDIN_SET_FOCUS))
-        return NULL;
     StandinWindow *window = FindLiveWindow(hWnd);
     if (hWnd && !window)
         return NULL;
     if (window)
-        SDL_SetWindowInputFocus(window->sdlWindow);
+        BackendFocusWindow(window->native);
     HWND previous = focusWindow;
     focusWindow = window;
     return previous;
@@ -209,8 +195,6 @@ HWND WINAPI SetFocus(HWND hWnd)
 
 BOOL WINAPI DestroyWindow(HWND hWnd)
 {
-    if (CallFails(STANDIN_DESTROY_WINDOW))
-        return FALSE;
     StandinWindow *window = FindLiveWindow(hWnd);
     if (!window || window->destroying)
         return FALSE;
@@ -218,28 +202,11 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     return TRUE;
 }
 
-LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
-{
-    StandinWindow *window = FindLiveWindow(hWnd);
-    return window ? window->windowClass->windowProc(hWnd, Msg, wParam, lParam) : 0;
-}
-
 LRESULT WINAPI DispatchMessageA(const MSG *lpMsg)
 {
     if (!lpMsg)
         return 0;
-    return SendMessageA(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
-}
-
-BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
-{
-    if (CallFails(STANDIN_POST_MESSAGE))
-        return FALSE;
-    // NULL posts to the thread itself.
-    if (hWnd && !FindLiveWindow(hWnd))
-        return FALSE;
-    QueuePosted(hWnd, Msg, wParam, lParam);
-    return TRUE;
+    return SendToProcedure(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
@@ -249,20 +216,15 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     switch (Msg) {
     case WM_SYSCOMMAND:
         if ((wParam & SYSTEM_COMMAND_MASK) == SC_CLOSE)
-            SendMessageA(hWnd, WM_CLOSE, 0, 0);
+            SendToProcedure(hWnd, WM_CLOSE, 0, 0);
         return 0;
     case WM_CLOSE:
         DestroyWindow(hWnd);
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & ALT_CONTEXT_BIT))
-            SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            SendToProcedure(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     }
     return 0;
-}
-
-int StandinIsWindow(HWND window)
-{
-    return FindLiveWindow(window) != NULL;
 }

@@ -1,4 +1,4 @@
-// Live windows and the SDL windows behind them.
+// Live windows and the back end's windows behind them.
 //
 // What Win32 itself does and the stand-in therefore keeps, whatever the program asks: destroying
 // a window drops the messages queued for it and releases a rendering context current on it.
@@ -6,8 +6,7 @@
 
 #include <windows.h>
 
-#include <SDL.h>
-
+struct BackendWindow;
 struct WindowClass;
 
 // Each window has exactly one DC, its own; the DC's identity is its address.
@@ -15,7 +14,7 @@ struct StandinDeviceContext {};
 
 struct StandinWindow {
     StandinDeviceContext deviceContext;
-    SDL_Window *sdlWindow;
+    BackendWindow *native;
     WindowClass *windowClass;
     // The pixel format set by SetPixelFormat; 0 until then.
     int pixelFormat;
@@ -25,10 +24,7 @@ struct StandinWindow {
 // The window if the handle names a live one, else NULL.
 StandinWindow *FindLiveWindow(HWND handle);
 StandinWindow *FindWindowOfDc(HDC dc);
-StandinWindow *FindWindowOfSdlId(Uint32 sdlWindowId);
-
-// The window last given SetFocus, while it lives.
-HWND FocusWindow();
+StandinWindow *FindWindowOfNative(BackendWindow *native);
 
 // WM_SIZE's lParam: the client width and height.
 LPARAM ClientSizeParam(const StandinWindow *window);

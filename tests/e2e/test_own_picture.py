@@ -178,7 +178,17 @@ class DemoScriptTest(PictureTestCase):
             file.write(header(descriptor=0x20) + pixels(top_down=True))
         with open(os.path.join(self.user, "photo.TGA"), "wb") as file:
             file.write(header() + pixels())
+        # Run-length files as two real tools write them by default: colour-mapped from the bottom
+        # row (netpbm), true-colour from the top row (ffmpeg).
+        subprocess.run("pngtopam holiday.png | pamtotga >netpbm.tga && ffmpeg -loglevel error -i holiday.png "
+                       "ffmpeg.tga", shell=True, cwd=self.user, check=True, timeout=60,
+                       env=dict(os.environ, PATH="/usr/bin:/bin"))
+        for name, kind in (("netpbm.tga", 9), ("ffmpeg.tga", 10)):
+            with open(os.path.join(self.user, name), "rb") as file:
+                self.assertEqual(file.read(3)[2], kind, f"{name} is not of the run-length kind meant")
         cases = {"PNG, converted": (["holiday.png"], None),
+                 "run-length colour-mapped TGA, converted": (["netpbm.tga"], None),
+                 "run-length top-left TGA, converted": (["ffmpeg.tga"], None),
                  "top-left TGA, as it is": (["qor.tga"], digest(os.path.join(self.user, "qor.tga"))),
                  "bottom-left TGA by its full path, as it is": (
                      [os.path.join(self.user, "photo.TGA")], digest(os.path.join(self.user, "photo.TGA")))}

@@ -4,10 +4,8 @@ the installed launcher, laid out from the package under a scratch root, starts t
 folder in a real X server."""
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 import zipfile
 
@@ -19,30 +17,18 @@ from programcase import ProgramTestCase, reports  # noqa: E402
 from xserver import XServer  # noqa: E402
 
 SOURCE = os.environ["VELTA_SOURCE_DIR"]
-WORK = os.path.join(os.environ.get("VELTA_ARTIFACTS", tempfile.gettempdir()), "packages")
-JOBS = str(len(os.sched_getaffinity(0)))
-
-
-def build_package(preset):
-    """Configures, builds and packages one preset in a folder of the test's own; returns it."""
-    folder = os.path.join(WORK, preset)
-    shutil.rmtree(folder, ignore_errors=True)
-    for command in (["cmake", "-S", SOURCE, "--preset", preset, "-B", folder],
-                    ["cmake", "--build", folder, "-j", JOBS],
-                    ["cpack", "-B", folder],):
-        result = subprocess.run(command, cwd=folder if command[0] == "cpack" else SOURCE,
-                                capture_output=True, text=True, timeout=900)
-        if result.returncode != 0:
-            raise AssertionError(f"{' '.join(command)} failed:\n{result.stdout[-3000:]}{result.stderr[-3000:]}")
-    return folder
+# Each preset's build folder, with its package, as tests/packages/make_packages.py leaves it.
+PACKAGES = os.environ["VELTA_PACKAGES"]
+# What the desktop, the manual and Debian's own checks look for, which tests/packages checks.
+DESKTOP_FILES = ("usr/share/applications/", "usr/share/doc/", "usr/share/icons/", "usr/share/man/",
+                 "usr/share/metainfo/")
 
 
 class PackageTest(ProgramTestCase):
     @classmethod
     def setUpClass(cls):
-        os.makedirs(WORK, exist_ok=True)
-        cls.release = build_package("release")
-        cls.windows = build_package("windows-x86")
+        cls.release = os.path.join(PACKAGES, "release")
+        cls.windows = os.path.join(PACKAGES, "windows-x86")
 
     def assert_without_debug_sections(self, exe):
         sections = subprocess.run(["i686-w64-mingw32-objdump", "-h", exe], check=True,
@@ -57,8 +43,8 @@ class PackageTest(ProgramTestCase):
     def test_windows_zip_holds_the_stripped_program_and_its_texture(self):
         path = os.path.join(self.windows, "velta-windows.zip")
         with zipfile.ZipFile(path) as archive:
-            self.assertEqual(sorted(archive.namelist()), ["qor.tga", "velta.exe"],
-                             "velta.exe and qor.tga belong at the top of the archive, alone")
+            self.assertEqual(sorted(archive.namelist()), ["README.txt", "qor.tga", "velta.exe"],
+                             "velta.exe, qor.tga and README.txt belong at the top of the archive, alone")
             archive.extractall(self.folder)
         with open(os.path.join(self.folder, "qor.tga"), "rb") as packed, \
                 open(os.path.join(self.windows, "qor.tga"), "rb") as built:
@@ -69,7 +55,7 @@ class PackageTest(ProgramTestCase):
         prefix = os.path.join(self.folder, "velta-windows")
         subprocess.run(["cmake", "--install", self.windows, "--prefix", prefix], check=True,
                        capture_output=True)
-        self.assertEqual(sorted(os.listdir(prefix)), ["qor.tga", "velta.exe"])
+        self.assertEqual(sorted(os.listdir(prefix)), ["README.txt", "qor.tga", "velta.exe"])
         self.assert_without_debug_sections(os.path.join(prefix, "velta.exe"))
 
     def install_deb(self):
@@ -87,7 +73,8 @@ class PackageTest(ProgramTestCase):
         root, fields = self.install_deb()
         files = sorted(os.path.relpath(os.path.join(top, name), root)
                        for top, _, names in os.walk(root) for name in names)
-        self.assertEqual(files, ["usr/bin/velta", "usr/libexec/velta/velta", "usr/share/velta/qor.tga"])
+        self.assertEqual([name for name in files if not name.startswith(DESKTOP_FILES)],
+                         ["usr/bin/velta", "usr/libexec/velta/velta", "usr/share/velta/qor.tga"])
         for program in ("usr/bin/velta", "usr/libexec/velta/velta"):
             self.assertTrue(os.access(os.path.join(root, program), os.X_OK), f"{program} is not executable")
         kind = subprocess.run(["file", "-b", os.path.join(root, "usr/libexec/velta/velta")],

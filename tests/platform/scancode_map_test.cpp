@@ -3,7 +3,9 @@
 
 #include <limits.h>
 
-#include "platform/src/scancode_map.h"
+#include <set>
+
+#include "platform/src/sdl/key_table.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ TEST(ScancodeMap, ScancodesGiveVirtualKeyScanCodeAndExtendedFlag)
         {HID_RIGHT_ALT, VK_MENU, 0x38, 1},
     };
     for (const LookupCase &c : cases) {
-        KeyCode key = KeyFromScancode(c.scancode);
+        Win32Key key = KeyFromScancode(c.scancode);
         EXPECT_EQ(key.virtualKey, c.virtualKey) << c.scancode;
         EXPECT_EQ(key.scanCode, c.scanCode) << c.scancode;
         EXPECT_EQ(key.extended, c.extended) << c.scancode;
@@ -57,14 +59,14 @@ TEST(ScancodeMap, AnythingOutsideTheMapIsNoKey)
 {
     const int outside[] = {INT_MIN, -1, 0, 1, 3, 100, 200, SDL_SCANCODE_LIMIT - 1, SDL_SCANCODE_LIMIT, INT_MAX};
     for (int scancode : outside) {
-        KeyCode key = KeyFromScancode(scancode);
+        Win32Key key = KeyFromScancode(scancode);
         EXPECT_EQ(key.virtualKey, 0u) << scancode;
         EXPECT_EQ(key.scanCode, 0u) << scancode;
         EXPECT_EQ(key.extended, 0) << scancode;
     }
 }
 
-TEST(ScancodeMap, EveryKeyTheProgramMayMeetIsThereBothWays)
+TEST(ScancodeMap, EveryKeyTheProgramMayMeetHasAScancode)
 {
     std::vector<UINT> keys = {VK_ESCAPE, VK_RETURN, VK_SPACE, VK_TAB, VK_BACK, VK_SHIFT, VK_CONTROL, VK_MENU,
                               VK_INSERT, VK_DELETE, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_LEFT, VK_UP,
@@ -75,14 +77,11 @@ TEST(ScancodeMap, EveryKeyTheProgramMayMeetIsThereBothWays)
         keys.push_back(key);
     for (UINT key = VK_F1; key <= VK_F12; ++key)
         keys.push_back(key);
-    for (UINT key : keys) {
-        int scancode = ScancodeFromVirtualKey(key);
-        ASSERT_NE(scancode, 0) << key;
-        EXPECT_EQ(KeyFromScancode(scancode).virtualKey, key) << key;
-    }
-    EXPECT_EQ(ScancodeFromVirtualKey(0), 0);
-    EXPECT_EQ(ScancodeFromVirtualKey(0x07), 0);
-    EXPECT_EQ(ScancodeFromVirtualKey(0x1000), 0);
+    std::set<UINT> mapped;
+    for (int scancode = 0; scancode < SDL_SCANCODE_LIMIT; ++scancode)
+        mapped.insert(KeyFromScancode(scancode).virtualKey);
+    for (UINT key : keys)
+        EXPECT_EQ(mapped.count(key), 1u) << key;
 }
 
 }  // namespace

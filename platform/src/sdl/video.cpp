@@ -1,4 +1,4 @@
-#include "platform/src/video.h"
+#include "platform/src/backend.h"
 
 #include <SDL.h>
 
@@ -10,9 +10,9 @@ const char *const VIDEO_DRIVERS[] = {"x11", "wayland"};
 
 }  // namespace
 
-int StartVideo()
+int BackendStart()
 {
-    if (VideoIsUp())
+    if (BackendIsUp())
         return 1;
     // Ctrl+C and kill keep their default effect instead of turning into a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -22,13 +22,21 @@ int StartVideo()
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0", SDL_HINT_OVERRIDE);
     for (const char *driver : VIDEO_DRIVERS) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            // X11's events raw as well, for the key releases SDL drops (events.cpp).
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
             return 1;
+        }
     }
     return 0;
 }
 
-int VideoIsUp()
+int BackendIsUp()
 {
     return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+
+DWORD BackendTicks()
+{
+    return SDL_GetTicks();
 }

@@ -3,14 +3,11 @@
 
 #include <windows.h>
 
-struct KeyCode {
+struct Win32Key {
     UINT virtualKey;  // 0: no key
     UINT scanCode;
     int extended;
 };
 
 // The key at an SDL scancode, or virtual key 0 for anything the map does not know.
-KeyCode KeyFromScancode(int scancode);
-
-// The SDL scancode of the first key with this virtual-key code, or 0 (SDL's "unknown").
-int ScancodeFromVirtualKey(UINT virtualKey);
+Win32Key KeyFromScancode(int scancode);

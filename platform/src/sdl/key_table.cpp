@@ -1,4 +1,4 @@
-#include "platform/src/scancode_map.h"
+#include "platform/src/sdl/key_table.h"
 
 #include <SDL.h>
 
@@ -90,25 +90,16 @@ const KeyRow KEY_ROWS[] = {
 
 }  // namespace
 
-KeyCode KeyFromScancode(int scancode)
+Win32Key KeyFromScancode(int scancode)
 {
-    KeyCode none = {0, 0, 0};
+    Win32Key none = {0, 0, 0};
     if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES)
         return none;
     for (const KeyRow &row : KEY_ROWS) {
         if (row.scancode == scancode) {
-            KeyCode key = {row.virtualKey, row.scanCode, row.extended};
+            Win32Key key = {row.virtualKey, row.scanCode, row.extended};
             return key;
         }
     }
     return none;
-}
-
-int ScancodeFromVirtualKey(UINT virtualKey)
-{
-    for (const KeyRow &row : KEY_ROWS) {
-        if (row.virtualKey == virtualKey)
-            return row.scancode;
-    }
-    return SDL_SCANCODE_UNKNOWN;
 }
