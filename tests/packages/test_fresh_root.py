@@ -13,9 +13,12 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from xsession import (ProgramTestCase, XServer, die_with_parent, first_frame_problem, read_tga,  # noqa: E402
-                      reports, texture_misses)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "stories"))
+from cube import first_frame_problem, texture_misses  # noqa: E402
+from picture import read_tga  # noqa: E402
+from process import die_with_parent  # noqa: E402
+from programcase import ProgramTestCase, reports  # noqa: E402
+from xserver import XServer  # noqa: E402
 
 PACKAGES = os.environ["VELTA_PACKAGES"]
 CACHE = os.environ["VELTA_FRESH_ROOT_CACHE"]

@@ -14,8 +14,8 @@ import unittest
 import zipfile
 import xml.etree.ElementTree as ElementTree
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from xsession import Image, read_tga  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "stories"))
+from picture import Image, read_tga  # noqa: E402
 
 SOURCE = os.environ["VELTA_SOURCE_DIR"]
 PACKAGES = os.environ["VELTA_PACKAGES"]

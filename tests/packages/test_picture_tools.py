@@ -11,9 +11,10 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from tga_files import QUADRANTS, SIZE, quadrant_colour  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "stories"))
+from picture import QUADRANTS, SIZE, quadrant_colour  # noqa: E402
+from programcase import reports  # noqa: E402
 from test_own_picture import README, PictureTestCase, png  # noqa: E402
-from xsession import reports  # noqa: E402
 
 TOOLS = ("netpbm", "ffmpeg", "GraphicsMagick")
 # Debian's own tools: other programs of these names may come first on a PATH.

@@ -1,7 +1,7 @@
-"""A private headless weston for one test, with the project's control module loaded into it: a
-keyboard seat whose key presses go through weston's own keyboard path to the focused surface, a list
-of the toplevel surfaces, close requests, and screenshots through weston's screenshooter, read as
-XRGB by weston_shot."""
+"""The Linux program on a real compositor: a private headless weston with the project's control
+module loaded into it, giving a keyboard seat whose key presses go through weston's own keyboard path
+to the focused surface, a list of the toplevel surfaces, close requests, and screenshots through
+weston's screenshooter, read as XRGB by weston_shot."""
 
 import collections
 import os
@@ -11,12 +11,18 @@ import subprocess
 import tempfile
 import time
 
-from xsession import WAIT_BOUND, Image, die_with_parent, preload, without_display
+from picture import Image
+from process import WAIT_BOUND, die_with_parent, preload, wait_until, without_display
+from session import Session, Window
 
+TITLE = "VELTA"
+BOX_TITLES = ("ERROR", "SHUTDOWN ERROR")
 MODULE = os.environ.get("VELTA_WESTON_MODULE", "")
 KEEP_LIBRARIES = os.environ.get("VELTA_KEEP_LIBRARIES", "")
 SHOT = os.environ.get("VELTA_WESTON_SHOT", "")
-SOCKET_NAME = "wayland-velta"
+# The name a client takes when WAYLAND_DISPLAY is unset, in the session's own runtime folder: a
+# program started "without a display" that kept the runtime folder would find this compositor.
+SOCKET_NAME = "wayland-0"
 
 # Linux input key codes of the keys the stories press.
 KEY_CODES = {"Escape": 1, "Return": 28, "l": 38, "F1": 59, "Up": 103, "Left": 105, "Right": 106,
@@ -44,11 +50,6 @@ def wayland_env(runtime_dir):
     """The environment of a client of the compositor in runtime_dir: DISPLAY unset, so SDL must take
     its Wayland driver."""
     return dict(without_display(), XDG_RUNTIME_DIR=runtime_dir, WAYLAND_DISPLAY=SOCKET_NAME)
-
-
-def check_running(process, awaited):
-    if process is not None and process.poll() is not None:
-        raise AssertionError(f"the program ended with status {process.returncode} before {awaited}")
 
 
 def program_env(env):
@@ -142,39 +143,32 @@ class Weston:
     def find_windows(self, title):
         return [toplevel for toplevel in self.toplevels() if toplevel.title == title]
 
-    def wait_for_window(self, title, timeout=WAIT_BOUND, other_than=(), process=None):
-        """The toplevel of that title, once mapped, that is none of the ones given. Fails at once
-        when the client process given has ended."""
-        serials = {toplevel.serial for toplevel in other_than}
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            for toplevel in self.find_windows(title):
-                if toplevel.serial not in serials:
-                    return toplevel
-            check_running(process, f"a window titled {title!r} appeared")
-            time.sleep(0.05)
-        raise AssertionError(f"no window titled {title!r} appeared within {timeout} s; "
-                             f"toplevels: {self.toplevels()}")
+    def toplevel(self, serial):
+        """The toplevel of that serial as it stands now; fails when it is gone."""
+        for toplevel in self.toplevels():
+            if toplevel.serial == serial:
+                return toplevel
+        raise AssertionError(f"toplevel {serial} is gone; toplevels: {self.toplevels()}")
 
-    def wait_for_focus(self, window, timeout=WAIT_BOUND, process=None):
+    def wait_for_window(self, title, timeout=WAIT_BOUND, other_than=(), while_running=None):
+        """The serial of a mapped toplevel of that title that is none of the serials given;
+        while_running(what), if given, fails at once when the program has ended."""
+        def found():
+            if while_running:
+                while_running(f"a window titled {title!r} appeared")
+            return next((t.serial for t in self.find_windows(title) if t.serial not in other_than), None)
+        return wait_until(found, f"a window titled {title!r} (toplevels: {self.toplevels()})", timeout, 0.05)
+
+    def wait_for_focus(self, serial, timeout=WAIT_BOUND, while_running=None):
         """Waits until the toplevel has the seat's keyboard focus, so that the next key goes to it."""
-        deadline = time.monotonic() + timeout
-        while True:
-            if any(t.serial == window.serial and t.focused for t in self.toplevels()):
-                return
-            check_running(process, f"{window} got the keyboard focus")
-            if time.monotonic() > deadline:
-                raise AssertionError(f"{window} did not get the keyboard focus within {timeout} s")
-            time.sleep(0.01)
+        def focused():
+            if while_running:
+                while_running(f"toplevel {serial} got the keyboard focus")
+            return any(t.serial == serial and t.focused for t in self.toplevels())
+        wait_until(focused, f"toplevel {serial} getting the keyboard focus", timeout, 0.01)
 
-    def wait_for_focused_window(self, title, other_than=(), process=None):
-        """wait_for_window's toplevel, once it has the keyboard focus."""
-        window = self.wait_for_window(title, other_than=other_than, process=process)
-        self.wait_for_focus(window, process=process)
-        return window
-
-    def request_close(self, window):
-        self.command(f"close {window.serial}")
+    def request_close(self, serial):
+        self.command(f"close {serial}")
 
     def key_down(self, key):
         self.command(f"key {KEY_CODES[key]} 1")
@@ -182,7 +176,69 @@ class Weston:
     def key_up(self, key):
         self.command(f"key {KEY_CODES[key]} 0")
 
-    def screenshot(self, window):
-        """The window's part of the output, through weston's screenshooter."""
+    def screenshot(self, serial):
+        """The toplevel's part of the output, through weston's screenshooter."""
+        window = self.toplevel(serial)
         ppm = subprocess.run([SHOT], env=self.env, check=True, capture_output=True, timeout=30).stdout
         return Image.from_ppm(ppm).crop(window.x, window.y, window.width, window.height)
+
+
+class WestonSession(Session):
+    """The Linux program as a client of a private weston whose keyboard does not repeat (a key held
+    until its effect shows is one press). A window counts once it has the keyboard focus, as
+    weston gives it on mapping."""
+
+    def __init__(self, name):
+        super().__init__(name)
+        self.weston = Weston(key_repeat=False)
+        self.cleanups.append(self.weston.close)
+
+    def program_command(self):
+        return [os.environ["VELTA_PROGRAM"]]
+
+    def program_environment(self):
+        return program_env(self.weston.env)
+
+    def wait_for_window(self, other_than=()):
+        serial = self.weston.wait_for_window(TITLE, other_than={w.key for w in other_than},
+                                             while_running=self.check_running)
+        return Window(serial)
+
+    def windows(self):
+        return [Window(t.serial) for t in self.weston.find_windows(TITLE)]
+
+    def client_size(self, window):
+        toplevel = self.weston.toplevel(window.key)
+        return toplevel.width, toplevel.height
+
+    def title(self, window):
+        return self.weston.toplevel(window.key).title
+
+    def focus(self, window):
+        self.weston.wait_for_focus(window.key, while_running=self.check_running)
+
+    def key_down(self, key):
+        self.weston.key_down(key)
+
+    def key_up(self, key):
+        self.weston.key_up(key)
+
+    def screenshot(self, window):
+        return self.weston.screenshot(window.key)
+
+    def request_close(self, window):
+        """The compositor's close request: xdg_toplevel's close event."""
+        self.weston.request_close(window.key)
+
+    def message_box_windows(self):
+        return [Window(t.serial) for title in BOX_TITLES for t in self.weston.find_windows(title)]
+
+    def dismiss_message_box(self):
+        """Return, held until the box is gone, once the box has the focus."""
+        box = self.wait_for_message_box()
+        self.weston.wait_for_focus(box.key, while_running=self.check_running)
+        self.key_down("Return")
+        try:
+            wait_until(lambda: box not in self.message_box_windows(), "the box dismissed")
+        finally:
+            self.key_up("Return")
