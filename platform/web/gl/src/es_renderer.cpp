@@ -1,0 +1,232 @@
+#include "es_renderer.h"
+
+#include <cstddef>
+
+#include <GLES2/gl2.h>
+
+namespace {
+
+const GLuint CLIP_POSITION = 0;
+const GLuint COLOUR = 1;
+const GLuint TEX_COORD = 2;
+
+const char VERTEX_SHADER[] = R"(
+attribute vec4 clipPosition;
+attribute vec4 colour;
+attribute vec2 texCoord;
+varying vec4 vColour;
+varying vec2 vTexCoord;
+void main()
+{
+    gl_Position = clipPosition;
+    vColour = colour;
+    vTexCoord = texCoord;
+}
+)";
+
+// GL's default texture environment, modulate: the texture's components scale the fragment's.
+const char FRAGMENT_SHADER[] = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform bool texturing;
+uniform bool repeatsInShader;
+uniform vec2 innerSize;
+uniform sampler2D image;
+varying vec4 vColour;
+varying vec2 vTexCoord;
+void main()
+{
+    vec4 colour = vColour;
+    if (texturing) {
+        vec2 st = vTexCoord;
+        if (repeatsInShader)
+            st = (1.0 + fract(st) * innerSize) / (innerSize + 2.0);
+        colour *= texture2D(image, st);
+    }
+    gl_FragColor = colour;
+}
+)";
+
+GLuint program = 0;
+GLuint vertexBuffer = 0;
+GLint texturingUniform = -1;
+GLint repeatsInShaderUniform = -1;
+GLint innerSizeUniform = -1;
+
+GLuint CompileShader(GLenum type, const char *source)
+{
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE)
+        return shader;
+    glDeleteShader(shader);
+    return 0;
+}
+
+GLenum EsFormat(EsPixelFormat format)
+{
+    switch (format) {
+    case EsPixelFormat::LUMINANCE:
+        return GL_LUMINANCE;
+    case EsPixelFormat::LUMINANCE_ALPHA:
+        return GL_LUMINANCE_ALPHA;
+    case EsPixelFormat::RGB:
+        return GL_RGB;
+    case EsPixelFormat::RGBA:
+        break;
+    }
+    return GL_RGBA;
+}
+
+} // namespace
+
+bool EsCreateRenderer()
+{
+    const GLuint vertexShader = CompileShader(GL_VERTEX_SHADER, VERTEX_SHADER);
+    const GLuint fragmentShader = CompileShader(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
+    program = glCreateProgram();
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fragmentShader);
+    glBindAttribLocation(program, CLIP_POSITION, "clipPosition");
+    glBindAttribLocation(program, COLOUR, "colour");
+    glBindAttribLocation(program, TEX_COORD, "texCoord");
+    glLinkProgram(program);
+    // The program keeps what it needs; the shaders go when it goes.
+    glDeleteShader(vertexShader);
+    glDeleteShader(fragmentShader);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (vertexShader == 0 || fragmentShader == 0 || linked != GL_TRUE) {
+        glDeleteProgram(program);
+        program = 0;
+        return false;
+    }
+    glUseProgram(program);
+    texturingUniform = glGetUniformLocation(program, "texturing");
+    repeatsInShaderUniform = glGetUniformLocation(program, "repeatsInShader");
+    innerSizeUniform = glGetUniformLocation(program, "innerSize");
+    glUniform1i(glGetUniformLocation(program, "image"), 0);
+
+    glGenBuffers(1, &vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    const GLsizei stride = sizeof(EsVertex);
+    glVertexAttribPointer(CLIP_POSITION, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void *>(offsetof(EsVertex, clip)));
+    glVertexAttribPointer(COLOUR, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void *>(offsetof(EsVertex, colour)));
+    glVertexAttribPointer(TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void *>(offsetof(EsVertex, texCoord)));
+    glEnableVertexAttribArray(CLIP_POSITION);
+    glEnableVertexAttribArray(COLOUR);
+    glEnableVertexAttribArray(TEX_COORD);
+    // The layer's pixels arrive tightly packed whatever the caller's alignment was.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    return true;
+}
+
+void EsForgetRenderer()
+{
+    program = 0;
+    vertexBuffer = 0;
+    texturingUniform = -1;
+    repeatsInShaderUniform = -1;
+    innerSizeUniform = -1;
+}
+
+void EsDrawTriangles(const EsVertex *vertices, int count, const EsTexturing &texturing)
+{
+    glUniform1i(texturingUniform, texturing.enabled ? 1 : 0);
+    if (texturing.enabled) {
+        glBindTexture(GL_TEXTURE_2D, texturing.texture);
+        glUniform1i(repeatsInShaderUniform, texturing.repeatsInShader ? 1 : 0);
+        glUniform2f(innerSizeUniform, static_cast<float>(texturing.width),
+                    static_cast<float>(texturing.height));
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(EsVertex)), vertices,
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, count);
+}
+
+uint32_t EsCreateTexture()
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    return texture;
+}
+
+void EsDeleteTexture(uint32_t texture)
+{
+    glDeleteTextures(1, &texture);
+}
+
+void EsUploadTexture(uint32_t texture, EsPixelFormat format, int width, int height,
+                     const uint8_t *pixels)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLenum esFormat = EsFormat(format);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(esFormat), width, height, 0, esFormat,
+                 GL_UNSIGNED_BYTE, pixels);
+}
+
+void EsSetTextureFilters(uint32_t texture, uint32_t minFilter, uint32_t magFilter,
+                         bool repeatsInShader)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
+    // OpenGL ES repeats only textures whose sides are powers of two.
+    const GLint wrap = repeatsInShader ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void EsClear(uint32_t mask)
+{
+    glClear(mask);
+}
+
+void EsClearColor(float red, float green, float blue, float alpha)
+{
+    glClearColor(red, green, blue, alpha);
+}
+
+void EsClearDepth(float depth)
+{
+    glClearDepthf(depth);
+}
+
+void EsDepthFunc(uint32_t func)
+{
+    glDepthFunc(func);
+}
+
+void EsEnableDepthTest(bool enable)
+{
+    if (enable)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+}
+
+void EsViewport(int x, int y, int width, int height)
+{
+    glViewport(x, y, width, height);
+}
+
+int EsMaxTextureSize()
+{
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
+
+uint32_t EsTakeError()
+{
+    return glGetError();
+}

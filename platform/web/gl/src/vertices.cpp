@@ -1,0 +1,172 @@
+#include "vertices.h"
+
+#include <vector>
+
+#include <GL/gl.h>
+
+#include "es_renderer.h"
+#include "layer_context.h"
+#include "lighting.h"
+#include "matrices.h"
+#include "textures.h"
+
+namespace {
+
+float currentColour[4];
+float currentNormal[3];
+float currentTexCoord[2];
+GLenum shadeModel = GL_SMOOTH;
+GLenum primitiveMode = GL_QUADS;
+
+// The open primitive's vertices as they were given, and the triangles drawn from them.
+std::vector<EsVertex> primitiveVertices;
+std::vector<EsVertex> triangles;
+
+int VerticesPerPrimitive(GLenum mode)
+{
+    return mode == GL_QUADS ? 4 : 3;
+}
+
+float Clamped(float value)
+{
+    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+
+void AppendTriangle(const EsVertex *primitive, int a, int b, int c, const float *flatColour)
+{
+    for (int index : {a, b, c}) {
+        EsVertex vertex = primitive[index];
+        if (flatColour != nullptr) {
+            for (int k = 0; k < 4; ++k)
+                vertex.colour[k] = flatColour[k];
+        }
+        triangles.push_back(vertex);
+    }
+}
+
+// A quad is split along its diagonal from the first to the third vertex. Flat shading gives
+// the whole primitive its last vertex's colour, as GL does for separate triangles and quads.
+void BuildTriangles()
+{
+    triangles.clear();
+    const int size = VerticesPerPrimitive(primitiveMode);
+    // Vertices past the last whole primitive are dropped.
+    const int whole = static_cast<int>(primitiveVertices.size()) / size * size;
+    for (int first = 0; first < whole; first += size) {
+        const EsVertex *primitive = &primitiveVertices[first];
+        const float *flatColour = shadeModel == GL_FLAT ? primitive[size - 1].colour : nullptr;
+        AppendTriangle(primitive, 0, 1, 2, flatColour);
+        if (size == 4)
+            AppendTriangle(primitive, 0, 2, 3, flatColour);
+    }
+}
+
+} // namespace
+
+void ResetVertexState()
+{
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (int k = 0; k < 4; ++k)
+        currentColour[k] = white[k];
+    currentNormal[0] = 0.0f;
+    currentNormal[1] = 0.0f;
+    currentNormal[2] = 1.0f;
+    currentTexCoord[0] = 0.0f;
+    currentTexCoord[1] = 0.0f;
+    shadeModel = GL_SMOOTH;
+    primitiveVertices.clear();
+}
+
+void glShadeModel(GLenum mode)
+{
+    if (!LayerAcceptsCommand())
+        return;
+    if (mode != GL_FLAT && mode != GL_SMOOTH) {
+        LayerRecordError(GL_INVALID_ENUM);
+        return;
+    }
+    shadeModel = mode;
+}
+
+void glColor3f(GLfloat red, GLfloat green, GLfloat blue)
+{
+    if (!LayerContextCurrent())
+        return;
+    currentColour[0] = red;
+    currentColour[1] = green;
+    currentColour[2] = blue;
+    currentColour[3] = 1.0f;
+}
+
+void glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz)
+{
+    if (!LayerContextCurrent())
+        return;
+    currentNormal[0] = nx;
+    currentNormal[1] = ny;
+    currentNormal[2] = nz;
+}
+
+void glTexCoord2f(GLfloat s, GLfloat t)
+{
+    if (!LayerContextCurrent())
+        return;
+    currentTexCoord[0] = s;
+    currentTexCoord[1] = t;
+}
+
+void glBegin(GLenum mode)
+{
+    if (!LayerAcceptsCommand())
+        return;
+    if (mode != GL_TRIANGLES && mode != GL_QUADS) {
+        LayerRecordError(GL_INVALID_ENUM);
+        return;
+    }
+    primitiveMode = mode;
+    primitiveVertices.clear();
+    LayerSetInsideBeginEnd(true);
+}
+
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
+{
+    // Outside glBegin and glEnd a vertex draws nothing.
+    if (!LayerContextCurrent() || !LayerInsideBeginEnd())
+        return;
+    const Vector4 eye = Transform(CurrentModelview(), Vector4{{x, y, z, 1.0f}});
+    const Vector4 clip = Transform(CurrentProjection(), eye);
+    EsVertex vertex{};
+    for (int k = 0; k < 4; ++k)
+        vertex.clip[k] = clip.v[k];
+    if (LightingEnabled()) {
+        // Normals are carried by the inverse transpose and, as GL_NORMALIZE is off, not
+        // rescaled.
+        const float *n = ModelviewNormalMatrix();
+        const float eyeNormal[3] = {
+            n[0] * currentNormal[0] + n[1] * currentNormal[1] + n[2] * currentNormal[2],
+            n[3] * currentNormal[0] + n[4] * currentNormal[1] + n[5] * currentNormal[2],
+            n[6] * currentNormal[0] + n[7] * currentNormal[1] + n[8] * currentNormal[2]};
+        LightVertex(eye, eyeNormal, vertex.colour);
+    } else {
+        for (int k = 0; k < 4; ++k)
+            vertex.colour[k] = Clamped(currentColour[k]);
+    }
+    vertex.texCoord[0] = currentTexCoord[0];
+    vertex.texCoord[1] = currentTexCoord[1];
+    primitiveVertices.push_back(vertex);
+}
+
+void glEnd(void)
+{
+    if (!LayerContextCurrent())
+        return;
+    if (!LayerInsideBeginEnd()) {
+        LayerRecordError(GL_INVALID_OPERATION);
+        return;
+    }
+    LayerSetInsideBeginEnd(false);
+    BuildTriangles();
+    if (!triangles.empty())
+        EsDrawTriangles(triangles.data(), static_cast<int>(triangles.size()), CurrentTexturing());
+    primitiveVertices.clear();
+}
