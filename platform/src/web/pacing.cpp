@@ -1,0 +1,52 @@
+#include "platform/src/web/pacing.h"
+
+#include <emscripten.h>
+
+// Only the first two suspend the program (the build names them). The wake-ups run as microtasks, after the event handler that asked for them has returned, so
+// that the loop never resumes inside a handler.
+// clang-format off
+EM_JS(void, WaitForDisplayFrame, (), {
+    Asyncify.handleSleep(function(wakeUp) {
+        if (document.hidden)
+            setTimeout(function() { wakeUp(); }, 0);
+        else
+            requestAnimationFrame(function() { wakeUp(); });
+    });
+});
+
+EM_JS(void, WaitForEventOrTurn, (), {
+    Asyncify.handleSleep(function(wakeUp) {
+        var timer = 0;
+        function wake() {
+            if (Module["wakeWaitingLoop"] !== wakeEarly)
+                return;
+            Module["wakeWaitingLoop"] = null;
+            clearTimeout(timer);
+            wakeUp();
+        }
+        function wakeEarly() { Promise.resolve().then(wake); }
+        Module["wakeWaitingLoop"] = wakeEarly;
+        timer = setTimeout(wake, 0);
+    });
+});
+
+EM_JS(void, WakeLoop, (), {
+    if (Module["wakeWaitingLoop"])
+        Module["wakeWaitingLoop"]();
+});
+// clang-format on
+
+void WaitForNextFrame()
+{
+    WaitForDisplayFrame();
+}
+
+void WaitForEvents()
+{
+    WaitForEventOrTurn();
+}
+
+void WakeWaitingLoop()
+{
+    WakeLoop();
+}
