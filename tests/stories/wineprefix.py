@@ -5,38 +5,25 @@ the run in it and ends its wineserver when the run is over. Programs of one pref
 different X servers side by side, but they share one Windows desktop: only one of their windows
 has the keyboard focus, and FindWindow finds any of them. Tests that drive windows take turns.
 
-From Python (beside xsession.py):
+From Python (beside the stories' other modules):
 
     import wineprefix
     wineprefix.check()                  # raises WineMissing naming what is not installed
     wineprefix.setup(prefix)            # a fresh prefix: wineboot -i, once per run
-    wineprefix.set_x11_driver(prefix, "UseTakeFocus", "N")   # one of Wine's X11 settings
-    wineprefix.setup_under_window_manager(prefix)    # setup() with the focus setting icewm needs
+    wineprefix.setup(prefix, under_window_manager=True)   # with the focus setting icewm needs
     process = wineprefix.start(prefix, ["velta.exe"], env=x.env, debug="-all,+msgbox",
                                cwd=folder, stderr=subprocess.PIPE, text=True)
     wineprefix.end(prefix)              # ends the prefix's wineserver and waits for it
 
 start() takes subprocess.Popen's keywords; env is the environment to start from (DISPLAY
 included), debug the WINEDEBUG channels, "-all" unless a test reads one. A program's exit status
-is Wine's status. The prefix of the current CTest run is in the environment as VELTA_WINE_PREFIX.
-message_boxes(stderr) gives the texts of the message boxes a program opened under "+msgbox".
-
-For end-to-end tests, WindowsProgramTestCase is xsession.ProgramTestCase with the program
-(VELTA_PROGRAM, a .exe) started under Wine in that prefix, its message boxes traced; CTest gives
-it VELTA_PROGRAM and VELTA_TEXTURE (the build's qor.tga):
-
-    class Story(wineprefix.WindowsProgramTestCase):
-        def test_it(self):
-            x = XServer(); self.addCleanup(x.close)
-            process = self.start_program(x.env)       # in a working folder with qor.tga
-            ...
-            status, stderr = self.finish(process)
-            self.assertEqual(wineprefix.message_boxes(stderr), [])
+is Wine's status. The stories' session of a Windows program (wine.py) builds its command with
+command() and environment().
 
 From the shell or CMake:
 
     python3 wineprefix.py check
-    python3 wineprefix.py setup PREFIX
+    python3 wineprefix.py setup PREFIX [--under-window-manager]
     python3 wineprefix.py end PREFIX
     python3 wineprefix.py run PREFIX PROGRAM [ARGUMENT...]
 
@@ -58,7 +45,8 @@ import shutil
 import subprocess
 import sys
 
-from xsession import ProgramTestCase, XServer, die_with_parent, without_display
+from process import die_with_parent, without_display
+from xserver import XServer
 
 # 32-bit Mesa as Debian installs it. Without it Wine has no OpenGL for 32-bit programs, and
 # velta.exe's pixel format request fails with "Can't Find A Suitable PixelFormat.".
@@ -105,8 +93,10 @@ def environment(prefix, env=None, debug="-all"):
     return env
 
 
-def setup(prefix):
-    """A fresh prefix, booted once: what an earlier run left there is removed first."""
+def setup(prefix, under_window_manager=False):
+    """A fresh prefix, booted once: what an earlier run left there is removed first. For programs
+    that a window manager will manage, keys reach a Wine window under icewm only when Wine takes
+    the focus itself rather than through the manager."""
     check()
     end(prefix)
     shutil.rmtree(prefix, ignore_errors=True)
@@ -120,6 +110,8 @@ def setup(prefix):
     if result.returncode != 0 or not os.path.isdir(os.path.join(prefix, "drive_c")):
         raise RuntimeError(f"wineboot -i failed in {prefix} with status {result.returncode}:\n"
                            + result.stderr)
+    if under_window_manager:
+        set_x11_driver(prefix, "UseTakeFocus", "N")
 
 
 def end(prefix):
@@ -141,19 +133,17 @@ def set_x11_driver(prefix, name, value):
     end(prefix)
 
 
-def setup_under_window_manager(prefix):
-    """setup(), for programs that a window manager will manage: under icewm keys reach a Wine
-    window only when Wine takes the focus itself rather than through the manager."""
-    setup(prefix)
-    set_x11_driver(prefix, "UseTakeFocus", "N")
-
-
-def start(prefix, command, env=None, debug="-all", **popen):
-    """Starts a Windows program (its path, then its arguments) under Wine in the prefix."""
+def command(prefix, program):
+    """The command line that runs a Windows program (its path, then its arguments) in the prefix."""
     if not os.path.isdir(os.path.join(prefix, "drive_c")):
         raise RuntimeError(f"no Wine prefix at {prefix}: set it up first (wineprefix.py setup)")
+    return ["wine"] + list(program)
+
+
+def start(prefix, program, env=None, debug="-all", **popen):
+    """Starts a Windows program (its path, then its arguments) under Wine in the prefix."""
     popen.setdefault("preexec_fn", die_with_parent)
-    return subprocess.Popen(["wine"] + list(command), env=environment(prefix, env, debug), **popen)
+    return subprocess.Popen(command(prefix, program), env=environment(prefix, env, debug), **popen)
 
 
 MESSAGE_BOX_TRACE = re.compile(r'trace:msgbox:MSGBOX_OnInit L"(.*)"$')
@@ -162,24 +152,6 @@ MESSAGE_BOX_TRACE = re.compile(r'trace:msgbox:MSGBOX_OnInit L"(.*)"$')
 def message_boxes(stderr):
     """The texts of the message boxes traced by Wine's msgbox channel, in the order they opened."""
     return [match.group(1) for match in map(MESSAGE_BOX_TRACE.search, stderr.splitlines()) if match]
-
-
-class WindowsProgramTestCase(ProgramTestCase):
-    """ProgramTestCase for a Windows program run under Wine in the run's prefix."""
-
-    PREFIX = os.environ.get("VELTA_WINE_PREFIX", "")
-    WINEDEBUG = "-all,+msgbox"
-
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        check()
-        if not os.path.isfile(cls.PROGRAM):
-            raise RuntimeError(f"no Windows program at {cls.PROGRAM!r}: build it first "
-                               "(cmake --build --preset windows-x86)")
-
-    def launch(self, env, **popen):
-        return start(self.PREFIX, [self.PROGRAM], env, self.WINEDEBUG, **popen)
 
 
 def run(prefix, command):
@@ -197,7 +169,7 @@ def run(prefix, command):
 
 
 def main(arguments):
-    usage = "usage: wineprefix.py check | setup PREFIX | end PREFIX | run PREFIX PROGRAM [ARGUMENT...]"
+    usage = "usage: wineprefix.py check | setup PREFIX [--under-window-manager] | end PREFIX | run PREFIX PROGRAM [ARGUMENT...]"
     if not arguments or arguments[0] not in ("check", "setup", "end", "run"):
         print(usage, file=sys.stderr)
         return 2
@@ -206,11 +178,14 @@ def main(arguments):
             check()
             print("Wine and 32-bit Mesa are installed")
             return 0
-        if len(arguments) < 2 or (arguments[0] == "run") != (len(arguments) > 2):
+        options = arguments[2:] if arguments[0] == "setup" else []
+        extra = len(arguments) > 2 and arguments[0] != "setup"
+        if len(arguments) < 2 or (arguments[0] == "run") != extra or \
+                any(option != "--under-window-manager" for option in options):
             print(usage, file=sys.stderr)
             return 2
         if arguments[0] == "setup":
-            setup(arguments[1])
+            setup(arguments[1], under_window_manager="--under-window-manager" in arguments[2:])
             print(f"Wine prefix ready at {arguments[1]}")
         elif arguments[0] == "end":
             end(arguments[1])

@@ -1,0 +1,97 @@
+"""The main story: the window, the texture at rest, the light, the arrows, F1 keeping the cube's
+angle, speed and picture, and Escape, on every platform."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cube import (CHANGED, CLIENT, HELD_SWAPS, LIGHT_SHOWS, LIT_RATIO, SAME, TURN_SWAPS,  # noqa: E402
+                  brightness, front_face_problem)
+from picture import read_tga  # noqa: E402
+from process import wait_until  # noqa: E402
+from storycase import StoryCase, over_platforms  # noqa: E402
+
+
+class MainStory(StoryCase):
+    def recreate(self, window, name):
+        """F1, held until the new window stands and has the focus, so that its release goes there:
+        the old window goes, the new one has the client area and draws. Returns the new window,
+        and the pictures just before F1 and at the new window's first frame: the program is
+        stopped for each, so that hardly a frame lies between them."""
+        session = self.session
+        windows_drawn = session.frame_windows()
+        session.pause()
+        before = self.shot(window, f"{name}-before")
+        session.key_down("F1")
+        session.resume()
+        try:
+            new_window = session.wait_for_window(other_than=(window,))
+            wait_until(lambda: session.frame_windows() > windows_drawn, f"{name}: the new window's first frame",
+                       step=0.001)
+            session.pause()
+            after = self.shot(new_window, f"{name}-after")
+            session.resume()
+            session.focus(new_window)
+        finally:
+            session.resume()
+            session.key_up("F1")
+        self.assertNotEqual(new_window, window)
+        self.assertEqual(session.client_size(new_window), CLIENT, f"{name}: the new window's client area")
+        self.assertEqual(session.title(new_window), "VELTA", f"{name}: the new window's caption")
+        wait_until(lambda: window not in session.windows(), f"{name}: F1 left the old window standing")
+        return new_window, before, after
+
+    def test_window_texture_light_arrows_recreation_and_escape(self):
+        session = self.open_session()
+        session.start()
+        window = session.wait_for_window()
+        self.assertEqual(session.title(window), "VELTA")
+        self.assertEqual(session.client_size(window), CLIENT)
+        session.focus(window)
+
+        # The program starts unlit, at rest, showing its texture on the front face.
+        texture = read_tga(os.environ["VELTA_TEXTURE"])
+        rest = self.wait_for_picture(window, "rest", lambda image: front_face_problem(image, texture))
+        self.assertLess(self.still_shot(window, "rest-again").difference(rest), SAME,
+                        "the cube moves although no key was pressed")
+
+        # The light changes the face's brightness at once; L is held until it shows.
+        self.press("l", lambda: abs(brightness(session.screenshot(window)) / brightness(rest) - 1) > LIGHT_SHOWS,
+                   "the light coming on")
+        lit = self.still_shot(window, "lit")
+        ratio = brightness(lit) / brightness(rest)
+        self.assertTrue(LIT_RATIO[0] < ratio < LIT_RATIO[1], f"lighting changed the face's brightness by {ratio:.3f}")
+        self.press("l", lambda: session.screenshot(window).difference(rest) < SAME, "the light going off")
+        self.assertLess(self.still_shot(window, "unlit").difference(rest), SAME, "L switched the light on again")
+
+        # At rest and unlit, F1 brings up the same picture, still at rest and unlit.
+        window, _, _ = self.recreate(window, "F1-at-rest")
+        recreated = self.wait_for_picture(window, "recreated-at-rest", lambda image: front_face_problem(image, texture))
+        self.assertLess(self.still_shot(window, "recreated-at-rest-again").difference(recreated), SAME,
+                        "the cube moves after F1 although no key was pressed")
+        self.assertLess(recreated.difference(rest), SAME, "F1 changed the cube at rest")
+
+        self.press("Right", lambda: session.wait_frames(HELD_SWAPS), "Right held")
+        session.wait_frames(TURN_SWAPS)
+        spinning = self.still_shot(window, "spinning")
+        self.assertGreater(spinning.difference(rest), CHANGED, "holding Right did not turn the cube")
+        self.assert_keeps_changing(window, "spinning")
+
+        # Spinning, F1 keeps the cube's angle: the new window's first frame lies near the old
+        # window's last, not near the cube at rest. And it keeps the speed.
+        window, before, after = self.recreate(window, "F1-spinning")
+        away = before.difference(rest)
+        self.assertGreater(away, CHANGED, "before F1 the cube looks as at rest")
+        self.assertLess(after.difference(before), away / 2,
+                        f"the cube lost its angle across F1: its first frame differs from the last before F1 "
+                        f"by {after.difference(before):.2f}, the last before F1 from the cube at rest by {away:.2f}")
+        self.assert_keeps_changing(window, "recreated-spinning")
+
+        self.end_with_escape(window)
+
+
+load_tests = over_platforms(MainStory)
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

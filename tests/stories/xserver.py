@@ -1,0 +1,233 @@
+"""A private X server for one story (Xvfb), bare or under icewm, and the session of the Linux
+program on it: windows found by name, real key events through XTEST (xdotool), screenshots of a
+window's client area, close requests as a window manager sends them."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+
+from picture import Image
+from process import WAIT_BOUND, die_with_parent, wait_until, without_display
+from session import Session, Window
+
+SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
+PRIVATE_XSERVER = os.path.join(SCRIPTS, "private-xserver.sh")
+FIND_WINDOW = os.path.join(SCRIPTS, "find-window.sh")
+TITLE = "VELTA"
+BOX_TITLES = ("ERROR", "SHUTDOWN ERROR")
+
+
+class XServer:
+    """Xvfb on a display number it picks itself, so tests can run side by side."""
+
+    def __init__(self, width=1024, height=768, key_repeat=True, repeat=None):
+        """repeat, if given, sets the auto-repeat's delay and interval in milliseconds."""
+        # Without auto-repeat a key held down stays one key press, however long it is held.
+        repeat = ([] if key_repeat else ["-r"]) + (
+            ["-ardelay", str(repeat[0]), "-arinterval", str(repeat[1])] if repeat else [])
+        self.process = subprocess.Popen(
+            [PRIVATE_XSERVER, f"{width}x{height}"] + repeat, stdout=subprocess.PIPE, text=True,
+            preexec_fn=die_with_parent)
+        with self.process.stdout as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.process.kill()
+            raise RuntimeError("Xvfb did not report a display number")
+        self.display = ":" + number
+        self.env = dict(without_display(), DISPLAY=self.display)
+        self.clients = []
+
+    def close(self):
+        for client in self.clients:
+            client.kill()
+            client.wait()
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+    def run(self, *args, check=True):
+        return subprocess.run(args, env=self.env, check=check, capture_output=True, text=True, timeout=30)
+
+    def find_windows(self, name):
+        return [int(window, 16) for window in self.run(FIND_WINDOW, name, check=False).stdout.split()]
+
+    def wait_for_window(self, name, timeout=WAIT_BOUND, other_than=(), while_running=None):
+        """The first viewable window of that name that is none of the ones given; while_running(what),
+        if given, fails at once when the program has ended."""
+        def found():
+            if while_running:
+                while_running(f"a window named {name!r} appeared")
+            return next((window for window in self.find_windows(name)
+                         if window not in other_than and self.is_viewable(window)), None)
+        return wait_until(found, f"a window named {name!r}", timeout, step=0.05)
+
+    def focused_window(self):
+        """The window with the keyboard focus, or None."""
+        focus = self.run("xdotool", "getwindowfocus", check=False).stdout.strip()
+        return int(focus) if focus.isdigit() else None
+
+    def wait_for_focus(self, window, timeout=WAIT_BOUND):
+        """Waits until the window has the keyboard focus, so that the next key goes to it."""
+        wait_until(lambda: self.focused_window() == window, f"window {window} getting the focus", timeout, 0.01)
+
+    def is_viewable(self, window):
+        result = self.run("xwininfo", "-id", str(window), check=False)
+        return result.returncode == 0 and "Map State: IsViewable" in result.stdout
+
+    def geometry(self, window):
+        info = self.run("xwininfo", "-id", str(window)).stdout
+        fields = dict(line.strip().split(": ", 1) for line in info.splitlines() if ": " in line)
+        return int(fields["Width"]), int(fields["Height"])
+
+    def window_name(self, window):
+        return self.run("xdotool", "getwindowname", str(window)).stdout.rstrip("\n")
+
+    def key_down(self, key):
+        self.run("xdotool", "keydown", key)
+
+    def key_up(self, key):
+        self.run("xdotool", "keyup", key)
+
+    def window_state(self, window):
+        """The window's ICCCM state as its manager set it: "Normal", "Iconic", or None."""
+        info = self.run("xprop", "-id", str(window), "WM_STATE", check=False).stdout
+        for line in info.splitlines():
+            if "window state:" in line:
+                return line.split(":", 1)[1].strip()
+        return None
+
+    def start_window_manager(self):
+        """icewm on this server, with a home folder of its own, once it manages windows; close()
+        ends it."""
+        home = tempfile.mkdtemp(prefix="velta-icewm-")
+        manager = subprocess.Popen(["icewm"], env=dict(self.env, HOME=home), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+        self.clients.append(manager)
+        self.close_home = lambda: shutil.rmtree(home, ignore_errors=True)
+
+        def managing():
+            if manager.poll() is not None:
+                raise RuntimeError(f"icewm ended with status {manager.returncode}")
+            return "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).stdout
+        wait_until(managing, "icewm managing windows", 30, 0.05)
+        return manager
+
+    def start_other_client(self):
+        """Another program's window, xmessage's, once it has the keyboard focus."""
+        client = subprocess.Popen(["xmessage", "-name", "other", "another program"], env=self.env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
+        self.clients.append(client)
+        self.activate(self.wait_for_window("other"))
+        return client
+
+    def activate(self, window):
+        """Has the window manager activate the window, restoring it if minimised, and waits for its focus."""
+        self.run("xdotool", "windowactivate", "--sync", str(window))
+        self.wait_for_focus(window)
+
+    def screenshot(self, window):
+        ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=self.env,
+                             check=True, capture_output=True, timeout=30).stdout
+        return Image.from_ppm(ppm)
+
+
+class XSession(Session):
+    """The Linux program on a private Xvfb without auto-repeat (a key held until its effect shows
+    is one press), bare or under icewm (manager=True)."""
+
+    NOISE = {}
+
+    def __init__(self, name, manager=False):
+        super().__init__(name)
+        self.x = XServer(key_repeat=False)
+        self.cleanups.append(self.x.close)
+        self.manager = manager
+        if manager:
+            self.x.start_window_manager()
+            self.cleanups.append(lambda: self.x.close_home())
+
+    def program_command(self):
+        return [os.environ["VELTA_PROGRAM"]]
+
+    def program_environment(self):
+        return self.x.env
+
+    def wait_for_window(self, other_than=()):
+        keys = tuple(window.key for window in other_than)
+        return Window(self.x.wait_for_window(TITLE, self.window_bound(), keys, self.check_running))
+
+    def window_bound(self):
+        return WAIT_BOUND
+
+    def windows(self):
+        return [Window(key) for key in self.x.find_windows(TITLE) if self.x.is_viewable(key)]
+
+    def client_size(self, window):
+        return self.x.geometry(window.key)
+
+    def title(self, window):
+        return self.x.window_name(window.key)
+
+    def focus(self, window):
+        self.x.wait_for_focus(window.key)
+
+    def key_down(self, key):
+        self.x.key_down(key)
+
+    def key_up(self, key):
+        self.x.key_up(key)
+
+    def screenshot(self, window):
+        return self.x.screenshot(window.key)
+
+    def request_close(self, window):
+        """Under a manager the manager's close (_NET_CLOSE_WINDOW, as from its close button or a
+        taskbar), which sends WM_DELETE_WINDOW; bare, WM_DELETE_WINDOW itself."""
+        manager = ("--manager",) if self.manager else ()
+        subprocess.run([os.environ["VELTA_SEND_CLOSE"], *manager, str(window.key)], env=self.x.env,
+                       check=True, timeout=30)
+
+    def minimise(self, window, holding=None):
+        """Has the window manager minimise the window, and waits until it marks it iconic; the key
+        holding, if given, goes down in the same go."""
+        self.x.run("xdotool", *(("keydown", holding) if holding else ()), "windowminimize", str(window.key))
+        wait_until(lambda: self.x.window_state(window.key) == "Iconic", "the manager marking the window iconic")
+
+    def restore(self, window, tap=None):
+        """Has the manager activate the window again; the key tap, if given, pressed and let go in the
+        same go. Returns once the window is normal and has the focus."""
+        self.x.run("xdotool", "windowactivate", "--sync", str(window.key), *(("key", tap) if tap else ()))
+        wait_until(lambda: self.x.window_state(window.key) == "Normal", "the window restored")
+        self.x.wait_for_focus(window.key)
+
+    def window_state(self, window):
+        return self.x.window_state(window.key)
+
+    def message_box_windows(self):
+        return [Window(key) for title in BOX_TITLES for key in self.x.find_windows(title)
+                if self.x.is_viewable(key)]
+
+    def wait_for_message_box(self):
+        def box():
+            self.check_running("a message box appeared")
+            return next(iter(self.message_box_windows()), None)
+        return wait_until(box, f"a message box on {self.name}", self.window_bound(), 0.05)
+
+    def dismiss_message_box(self):
+        box = self.wait_for_message_box()
+        self.x.run("xdotool", "windowfocus", "--sync", str(box.key))
+        self.x.run("xdotool", "key", "Return")
+
+    def start_other_client(self):
+        return self.x.start_other_client()
+
+    def activate(self, window):
+        self.x.activate(window.key)
+
+    def resize(self, window, size):
+        self.x.run("xdotool", "windowsize", str(window.key), str(size[0]), str(size[1]))
+        wait_until(lambda: self.x.geometry(window.key) == tuple(size), f"the window at {size[0]}x{size[1]}")
