@@ -92,6 +92,13 @@
     }
   }
 
+  // exit() leaves the program by throwing its status through the browser's callback that ran
+  // it: that is the program's end, which onExit reports, not a fault.
+  window.addEventListener("error", function (event) {
+    if (event.error && event.error.name === "ExitStatus")
+      event.preventDefault();
+  });
+
   picker.addEventListener("change", function () {
     if (picker.files.length)
       startWith(picker.files[0]);

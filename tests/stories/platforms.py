@@ -10,6 +10,7 @@ Capabilities a story may need:
   no_display     the program can be started with no display of any kind
   posted_keys    another program of the platform can post key messages to the window
   old_opengl     the OpenGL can be made to play one without non-power-of-two textures
+  page           the program runs in a web page
 """
 
 import collections
@@ -22,19 +23,29 @@ from xserver import XSession
 Platform = collections.namedtuple("Platform", "name make_session can why_not")
 
 NO_MANAGER = "no window manager runs here"
+NO_PAGE = "the program runs in a window, not in a web page"
+PAGE = "a web page has no window manager and no window of its own"
 WAYLAND_MANAGER = "weston's desktop shell minimises and resizes only at the client's request"
 LINUX_PROGRAM_ELSEWHERE = "the same Linux program as on the x11 row, which runs this story"
+
+def web_session(name):
+    # Only the web row drives a browser, with Debian's python3-websocket: no other row needs it.
+    from browser import BrowserSession
+    return BrowserSession(name)
+
 
 PLATFORMS = [
     Platform("x11", lambda: XSession("x11"),
              can=frozenset({"dialog_window", "no_display", "old_opengl"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
                       "other_client": NO_MANAGER,
-                      "posted_keys": "only Windows programs post key messages to a window"}),
+                      "posted_keys": "only Windows programs post key messages to a window",
+                      "page": NO_PAGE}),
     Platform("icewm", lambda: XSession("icewm", manager=True),
              can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "old_opengl"}),
              why_not={"no_display": LINUX_PROGRAM_ELSEWHERE,
-                      "posted_keys": "only Windows programs post key messages to a window"}),
+                      "posted_keys": "only Windows programs post key messages to a window",
+                      "page": NO_PAGE}),
     Platform("wayland", lambda: WestonSession("wayland"),
              can=frozenset({"dialog_window", "no_display"}),
              why_not={"minimise": WAYLAND_MANAGER, "resize": WAYLAND_MANAGER,
@@ -42,17 +53,29 @@ PLATFORMS = [
                       "other_client": "the control module drives the program's surfaces only",
                       "old_opengl": "on Wayland Mesa draws through EGL, whose extension list the x11 row's "
                                     "override does not reach",
-                      "posted_keys": "only Windows programs post key messages to a window"}),
+                      "posted_keys": "only Windows programs post key messages to a window",
+                      "page": NO_PAGE}),
     Platform("wine", lambda: WineSession("wine"),
              can=frozenset({"dialog_window", "posted_keys"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
                       "other_client": NO_MANAGER,
                       "no_display": "Wine without a display has no window and no message box to show",
-                      "old_opengl": "Wine's OpenGL is checked on the x11 and icewm rows' Mesa"}),
+                      "old_opengl": "Wine's OpenGL is checked on the x11 and icewm rows' Mesa",
+                      "page": NO_PAGE}),
     Platform("wine-icewm", lambda: WineSession("wine-icewm", manager=True),
              can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "posted_keys"}),
              why_not={"no_display": "Wine without a display has no window and no message box to show",
-                      "old_opengl": "Wine's OpenGL is checked on the x11 and icewm rows' Mesa"}),
+                      "old_opengl": "Wine's OpenGL is checked on the x11 and icewm rows' Mesa",
+                      "page": NO_PAGE}),
+    Platform("web", lambda: web_session("web"),
+             can=frozenset({"page"}),
+             why_not={"minimise": "a hidden page stands for a minimised window: the page's own story runs it",
+                      "wm_close": PAGE, "resize": PAGE,
+                      "other_client": "another tab hides the page rather than taking its keys",
+                      "dialog_window": "an alert is the browser's, outside the page's screenshot",
+                      "no_display": "the page is the display",
+                      "posted_keys": "only Windows programs post key messages to a window",
+                      "old_opengl": "WebGL 1 takes any texture size the project's GL layer hands it"}),
 ]
 
 
