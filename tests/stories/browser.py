@@ -30,7 +30,11 @@ FRAME_COUNTER = """
   const request = window.requestAnimationFrame.bind(window);
   const counted = new WeakSet();
   // While holding, the program's next request waits here: it stands still after that swap.
-  window.veltaFrames = {swaps: 0, windows: 0, holding: false, held: null};
+  window.veltaFrames = {swaps: 0, windows: 0, holding: false, held: null, swapsWhenHidden: null};
+  // Heard before any listener of the page's own, so before the program can learn of it.
+  document.addEventListener("visibilitychange", function () {
+    veltaFrames.swapsWhenHidden = document.hidden ? veltaFrames.swaps : null;
+  });
   window.requestAnimationFrame = function (callback) {
     const canvas = document.querySelector("#screen canvas");
     veltaFrames.swaps += 1;
@@ -147,7 +151,7 @@ class BrowserSession(Session):
         """'running' or 'ended' as the page shows it; 'running' while an alert stops the page."""
         if self.dialog_open:
             return "running"
-        return self.browser.evaluate("document.body.dataset.state || 'loading'")
+        return self.browser.evaluate("document.body && document.body.dataset.state || 'loading'")
 
     def running(self):
         return self.started and self.browser is not None and self.page_state() in ("loading", "running")
@@ -214,6 +218,10 @@ class BrowserSession(Session):
 
     def frame_windows(self):
         return self.frame_counts()["windows"]
+
+    def frames_when_hidden(self):
+        """The frames presented before the page was last hidden, while it stays hidden."""
+        return self.browser.evaluate("veltaFrames.swapsWhenHidden")
 
     # Standard error and message boxes.
 
@@ -296,11 +304,14 @@ class BrowserSession(Session):
         """Minimises the browser's window, which hides the page; holding, if given, goes down first."""
         if holding:
             self.key_down(holding)
+        # An emulated focus keeps the page shown.
+        self.browser.call("Emulation.setFocusEmulationEnabled", enabled=False)
         self.browser.set_window_state("minimized")
         wait_until(lambda: self.browser.evaluate("document.hidden"), "the page hidden")
 
     def restore(self, window, tap=None):
         self.browser.set_window_state("normal")
+        self.browser.call("Emulation.setFocusEmulationEnabled", enabled=True)
         wait_until(lambda: not self.browser.evaluate("document.hidden"), "the page shown again")
         if tap:
             # Down for a frame at least, so that the program's pass sees it.

@@ -115,7 +115,8 @@ class Browser:
         """The value of a JavaScript expression in the page."""
         result = self.call("Runtime.evaluate", timeout=timeout, expression=expression, returnByValue=True)
         if "exceptionDetails" in result:
-            raise AssertionError(f"{expression}: {result['exceptionDetails'].get('text')}")
+            details = result["exceptionDetails"]
+            raise AssertionError(f"{expression}: {details.get('exception', {}).get('description', details.get('text'))}")
         return result["result"].get("value")
 
     def window_id(self):

@@ -7,10 +7,21 @@
 // clang-format off
 EM_JS(void, WaitForDisplayFrame, (), {
     Asyncify.handleSleep(function(wakeUp) {
-        if (document.hidden)
-            setTimeout(function() { wakeUp(); }, 0);
-        else
-            requestAnimationFrame(function() { wakeUp(); });
+        var woken = false;
+        function wake() {
+            if (woken)
+                return;
+            woken = true;
+            document.removeEventListener("visibilitychange", onHidden);
+            wakeUp();
+        }
+        function onHidden() {
+            if (document.hidden)
+                Promise.resolve().then(wake);
+        }
+        if (!document.hidden)
+            document.addEventListener("visibilitychange", onHidden);
+        requestAnimationFrame(wake);
     });
 });
 

@@ -15,18 +15,23 @@ namespace {
 std::vector<BackendWindow *> liveWindows;
 BackendWindow *focusWindow = NULL;
 BackendWindow *lastShownWindow = NULL;
-int windowsMade = 0;
 
 // clang-format off
-EM_JS(void, AddCanvas, (int number, const char *title, int width, int height), {
+// Numbered across every program the page starts, so that no two canvases share an id. Returns the
+// number.
+EM_JS(int, AddCanvas, (const char *title, int width, int height), {
+    var parent = Module["windowParent"] || document.body;
+    var number = Number(parent.dataset.windowsMade || 0) + 1;
+    parent.dataset.windowsMade = number;
     var canvas = document.createElement("canvas");
     canvas.id = "velta-window-" + number;
     canvas.width = width;
     canvas.height = height;
     canvas.tabIndex = 0;
     canvas.style.display = "none";
-    (Module["windowParent"] || document.body).appendChild(canvas);
+    parent.appendChild(canvas);
     document.title = UTF8ToString(title);
+    return number;
 });
 
 EM_JS(void, RemoveCanvas, (int number), {
@@ -88,9 +93,8 @@ int PageIsHidden()
 // The page has no frame to draw and places the canvas itself: frame and position mean nothing.
 BackendWindow *BackendCreateWindow(const char *title, int, int, int clientWidth, int clientHeight, BackendFrame)
 {
-    BackendWindow *window = new BackendWindow{++windowsMade, "", 0, 0};
+    BackendWindow *window = new BackendWindow{AddCanvas(title, clientWidth, clientHeight), "", 0, 0};
     snprintf(window->selector, sizeof window->selector, "#velta-window-%d", window->number);
-    AddCanvas(window->number, title, clientWidth, clientHeight);
     liveWindows.push_back(window);
     return window;
 }
