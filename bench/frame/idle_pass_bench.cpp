@@ -7,7 +7,7 @@
 
 #include <SDL.h>
 
-#include <standin_testing.h>
+#include <cstdio>
 
 #include "scene/key_state.h"
 #include "shell/render_window.h"
@@ -62,6 +62,14 @@ void SdlPollEventEmpty(benchmark::State &state)
 
 }  // namespace
 
+// The link routes the program's message boxes here (--wrap): a failure still prints its line,
+// but no dialog waits for a click nobody gives.
+extern "C" int __wrap_MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT)
+{
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "Error", text ? text : "");
+    return IDOK;
+}
+
 BENCHMARK(IdlePassMinimised);
 BENCHMARK(SdlPollEventEmpty);
 
@@ -70,8 +78,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    // A failure still prints its line; a dialog would wait for a click nobody gives.
-    StandinRecordMessageBoxes(1);
     if (!CreateRenderWindow("VELTA", 640, 480))
         return 1;
     SettleMessages();

@@ -1,28 +1,37 @@
-// The Win32 subset VELTA is written against, provided on Linux over SDL2 by the stand-in in
-// platform/src. Names, signatures (ANSI variants) and constant values are Win32's, so the shell
-// compiles unchanged against this header and against the real one.
+// The Win32 subset VELTA is written against, provided on Linux by the stand-in in platform/src,
+// over a back end for the native side (SDL2 on the desktop). Names, signatures (ANSI variants) and
+// constant values are Win32's, so the shell compiles unchanged against this header and against
+// the real one.
 //
 // Calls provided:
 //   kernel:   GetModuleHandleA
 //   USER:     LoadIconA, LoadCursorA, RegisterClassA, UnregisterClassA, AdjustWindowRectEx,
 //             CreateWindowExA, ShowWindow, SetForegroundWindow, SetFocus, DestroyWindow,
 //             GetDC, ReleaseDC, MessageBoxA,
-//             PeekMessageA, TranslateMessage, DispatchMessageA, DefWindowProcA,
-//             PostQuitMessage, PostMessageA, SendMessageA
+//             PeekMessageA, TranslateMessage, DispatchMessageA, DefWindowProcA, PostQuitMessage
 //   GDI:      ChoosePixelFormat, SetPixelFormat, SwapBuffers
-//   WGL:      wglCreateContext, wglMakeCurrent, wglDeleteContext, wglGetCurrentContext
+//   WGL:      wglCreateContext, wglMakeCurrent, wglDeleteContext; and wglGetCurrentContext, which
+//             the program never calls: it is there for the tests, to see which context is current
 //   entry:    the stand-in's main calls WinMain(GetModuleHandleA(NULL), NULL, "", SW_SHOWDEFAULT)
 //             and exits with its result.
 //
 // Where the stand-in departs from or narrows Win32:
 //   - WinMain's command line is always empty, whatever the program was started with.
-//   - Message order: sent messages run at once inside SendMessageA; PeekMessageA returns posted
-//     messages first, then WM_QUIT once no posted message waits, then input (keys and window
-//     events translated from SDL), so a quit request is not held up behind a stream of keys.
-//     Window events (activation, size, close) arrive as queued input, not as sent messages.
+//   - Messages the stand-in sends (WM_CREATE, WM_SIZE and WM_ACTIVATE as a window is made or
+//     shown, WM_DESTROY, and those of DefWindowProcA below) run at once, inside the call that
+//     sends them. Nothing can be posted: the queue holds input (keys and window events from the
+//     back end) and the quit request, and PeekMessageA returns WM_QUIT, once asked for, before
+//     any input, so a quit request is not held up behind a stream of keys. Window events
+//     (activation, size, close) arrive as queued input, not as sent messages.
 //   - PeekMessageA takes no window or range filter and always removes the message it returns:
 //     its hWnd, wMsgFilterMin, wMsgFilterMax and wRemoveMsg are ignored.
 //   - TranslateMessage produces no WM_CHAR; it only reports whether it was given a key message.
+//   - DefWindowProcA handles three things and nothing else: WM_SYSCOMMAND with SC_CLOSE (its low
+//     four bits ignored) sends WM_CLOSE; WM_CLOSE destroys the window; WM_SYSKEYDOWN of VK_F4
+//     with Alt held (lParam bit 29), i.e. Alt+F4, sends WM_SYSCOMMAND with SC_CLOSE. Every other
+//     message does nothing and returns 0, other system commands (SC_KEYMENU, SC_SCREENSAVE, ...)
+//     and other system keys (F10, Alt alone) included: there is no window menu, no screen saver
+//     and no moving or sizing by keys.
 //   - Window classes are known by name only: an atom in place of a class name finds no class.
 //   - AdjustWindowRectEx: a style with WS_THICKFRAME, WS_DLGFRAME or WS_BORDER gets an 8-pixel
 //     frame on each side, and one with the whole of WS_CAPTION a 23-pixel caption above the
@@ -33,15 +42,17 @@
 //   - One pixel format (number 1): double-buffered RGBA, 32 colour bits with no alpha, 24 depth
 //     and 8 stencil bits. ChoosePixelFormat gives it when it has everything the request asks
 //     for and 0 otherwise, never a nearest match; SetPixelFormat takes only it.
+//   - wglMakeCurrent sets the swap interval to 0: SwapBuffers never waits for the display's
+//     refresh, and nothing but drawing and swapping sets the frame rate.
 //   - SwapBuffers needs the DC's window to carry the current context; DestroyWindow releases a
 //     context that is current on the window.
 //   - Letter keys are mapped by their US-layout position.
 //   - MessageBoxA offers one OK button and has no owner window, whatever it is given. It also
 //     writes "caption: text" to stderr; without a display that line is all there is.
 //
-// Kept as Win32 has it although SDL does otherwise: a key held while the focus leaves gets no
-// key-up, then or when the focus comes back; a key held while its window is destroyed is released
-// to the window that has the focus then.
+// Kept as Win32 has it although the native side may do otherwise: a key held while the focus
+// leaves gets no key-up, then or when the focus comes back; a key held while its window is
+// destroyed is released to the window that has the focus then.
 #pragma once
 
 #include <stddef.h>
@@ -348,8 +359,6 @@ BOOL WINAPI TranslateMessage(const MSG *lpMsg);
 LRESULT WINAPI DispatchMessageA(const MSG *lpMsg);
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 void WINAPI PostQuitMessage(int nExitCode);
-BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
-LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 
 // Defined by the program; the stand-in's entry calls it.
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);

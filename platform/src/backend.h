@@ -40,8 +40,7 @@ enum BackendFrame {
 // it cannot be made. Its surface has the one pixel format already.
 BackendWindow *BackendCreateWindow(const char *title, int x, int y, int clientWidth, int clientHeight,
                                    BackendFrame frame);
-// Keys held as the window goes stay held: their releases still come, to the window that has the
-// focus then.
+// The releases of keys held as the window goes still come, to the window that has the focus then.
 void BackendDestroyWindow(BackendWindow *window);
 void BackendShowWindow(BackendWindow *window);
 void BackendHideWindow(BackendWindow *window);
@@ -85,8 +84,7 @@ struct BackendKey {
     UINT virtualKey;  // never 0: keys a back end does not know are not delivered
     UINT scanCode;    // PC set 1
     int extended;     // the scan code has an E0 prefix
-    int down;
-    int repeat;       // a press while the key was down already
+    int down;         // repeats are presses while the key is down
     int altHeld;      // either Alt key is down
     DWORD time;
 };
@@ -103,6 +101,9 @@ enum BackendWindowEvent {
 // Implemented by the stand-in; a back end calls them from BackendPumpEvents only. Events for a
 // window already destroyed are not delivered.
 void DeliverKey(BackendWindow *window, const BackendKey &key);
+// A key let go while no window of the program had the focus, as far as the back end can tell:
+// Win32 sends no key-up for it, but it is up from then on. A key not down is left as it is.
+void DeliverUnseenRelease(const BackendKey &key);
 void DeliverWindowEvent(BackendWindow *window, BackendWindowEvent event, DWORD time);
 // The client area now has this size, whoever changed it.
 void DeliverResize(BackendWindow *window, int width, int height, DWORD time);

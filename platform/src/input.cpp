@@ -1,7 +1,6 @@
 // What the back end delivers, as Win32 input messages, and PeekMessageA, which has it pumped.
 #include "platform/src/backend.h"
 #include "platform/src/message_queue.h"
-#include "platform/src/test_hook.h"
 #include "platform/src/window.h"
 
 namespace {
@@ -13,6 +12,18 @@ const DWORD KEY_EXTENDED_BIT = DWORD(1) << 24;
 const DWORD KEY_ALT_CONTEXT_BIT = DWORD(1) << 29;
 const DWORD KEY_PREVIOUSLY_DOWN_BIT = DWORD(1) << 30;
 const DWORD KEY_TRANSITION_BIT = DWORD(1) << 31;
+
+// Keys down as the stand-in delivered them, by extended flag and PC scan code: Win32 keeps a key
+// down until its real release, whatever happens meanwhile to the focus or to the window that had
+// it, where the native side may forget it sooner (SDL does as its window goes).
+const UINT SCAN_CODES = 256;
+bool keyHeld[2][SCAN_CODES];
+
+// The key's entry, or NULL for a scan code beyond the table: such a key is never down.
+bool *HeldEntry(const BackendKey &key)
+{
+    return key.scanCode < SCAN_CODES ? &keyHeld[key.extended ? 1 : 0][key.scanCode] : NULL;
+}
 
 void QueueActivation(StandinWindow *window, WORD state, WORD minimized, DWORD time)
 {
@@ -39,11 +50,22 @@ void DeliverKey(BackendWindow *native, const BackendKey &key)
         lParam |= KEY_EXTENDED_BIT;
     if (key.altHeld)
         lParam |= KEY_ALT_CONTEXT_BIT;
-    if (!key.down || key.repeat)
+    bool *held = HeldEntry(key);
+    bool wasDown = held && *held;
+    if (held)
+        *held = key.down != 0;
+    if (wasDown || !key.down)
         lParam |= KEY_PREVIOUSLY_DOWN_BIT;
     if (!key.down)
         lParam |= KEY_TRANSITION_BIT;
     QueueInput(window, message, key.virtualKey, static_cast<LPARAM>(lParam), key.time);
+}
+
+void DeliverUnseenRelease(const BackendKey &key)
+{
+    bool *held = HeldEntry(key);
+    if (held)
+        *held = false;
 }
 
 void DeliverWindowEvent(BackendWindow *native, BackendWindowEvent event, DWORD time)
@@ -88,8 +110,5 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND, UINT, UINT, UINT)
     // Only the window calls start the windowing system; the queue must work without it.
     if (BackendIsUp())
         BackendPumpEvents();
-    if (TakeMessage(lpMsg))
-        return TRUE;
-    RunIdleHook();
-    return FALSE;
+    return TakeMessage(lpMsg) ? TRUE : FALSE;
 }

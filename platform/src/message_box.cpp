@@ -1,5 +1,4 @@
 #include "platform/src/backend.h"
-#include "platform/src/test_hook.h"
 
 #include <stdio.h>
 
@@ -36,8 +35,6 @@ int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     // The line stands on its own where no box can be shown.
     fprintf(stderr, "%s: %s\n", caption, text);
     fflush(stderr);
-    if (MessageBoxRecorded(text, caption, uType))
-        return IDOK;
     // Win32 answers 0 when it cannot make the box; the line above is then the only report.
     return BackendShowMessageBox(caption, text, NativeIcon(uType)) ? IDOK : 0;
 }

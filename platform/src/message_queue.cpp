@@ -7,7 +7,6 @@
 
 namespace {
 
-std::deque<MSG> postedMessages;
 std::deque<MSG> inputMessages;
 int quitPosted = 0;
 int quitExitCode = 0;
@@ -29,11 +28,6 @@ int TakeFirst(std::deque<MSG> &queue, MSG *msg)
 
 }  // namespace
 
-void QueuePosted(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    postedMessages.push_back(MakeMessage(window, message, wParam, lParam, BackendTicks()));
-}
-
 void QueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD time)
 {
     inputMessages.push_back(MakeMessage(window, message, wParam, lParam, time));
@@ -42,16 +36,12 @@ void QueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD t
 void DropWindowMessages(HWND window)
 {
     auto forWindow = [window](const MSG &msg) { return msg.hwnd == window; };
-    postedMessages.erase(std::remove_if(postedMessages.begin(), postedMessages.end(), forWindow),
-                         postedMessages.end());
     inputMessages.erase(std::remove_if(inputMessages.begin(), inputMessages.end(), forWindow),
                         inputMessages.end());
 }
 
 int TakeMessage(MSG *msg)
 {
-    if (TakeFirst(postedMessages, msg))
-        return 1;
     if (quitPosted) {
         *msg = MakeMessage(NULL, WM_QUIT, static_cast<WPARAM>(quitExitCode), 0, BackendTicks());
         quitPosted = 0;

@@ -1,7 +1,6 @@
 #include "platform/src/wgl.h"
 
 #include "platform/src/backend.h"
-#include "platform/src/test_hook.h"
 #include "platform/src/window.h"
 
 #include <algorithm>
@@ -46,8 +45,6 @@ int ContextIsCurrentOn(HWND window)
 
 HGLRC WINAPI wglCreateContext(HDC hdc)
 {
-    if (CallFails(STANDIN_CREATE_CONTEXT))
-        return NULL;
     StandinWindow *window = FindWindowOfDc(hdc);
     if (!window || !window->pixelFormat)
         return NULL;
@@ -61,8 +58,6 @@ HGLRC WINAPI wglCreateContext(HDC hdc)
 
 BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc)
 {
-    if (CallFails(STANDIN_MAKE_CURRENT))
-        return FALSE;
     if (!hglrc) {
         ReleaseCurrent();
         return TRUE;
@@ -81,8 +76,6 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc)
 
 BOOL WINAPI wglDeleteContext(HGLRC hglrc)
 {
-    if (CallFails(STANDIN_DELETE_CONTEXT))
-        return FALSE;
     StandinContext *context = FindLiveContext(hglrc);
     if (!context)
         return FALSE;

@@ -2,7 +2,6 @@
 
 #include "platform/src/backend.h"
 #include "platform/src/message_queue.h"
-#include "platform/src/test_hook.h"
 #include "platform/src/wgl.h"
 #include "platform/src/window_class.h"
 
@@ -45,20 +44,27 @@ BackendFrame NativeFrameOfStyle(DWORD style)
     return (style & (WS_DLGFRAME | WS_BORDER)) ? BACKEND_FRAME_FIXED : BACKEND_FRAME_NONE;
 }
 
+// Win32's sent messages: the window procedure runs at once; a dead window answers 0.
+LRESULT SendToProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    StandinWindow *window = FindLiveWindow(handle);
+    return window ? window->windowClass->windowProc(handle, message, wParam, lParam) : 0;
+}
+
 // After each message sent from here the window is looked up again: its procedure may have
 // destroyed it, and then the rest is skipped as Win32 skips it.
 void ShowLiveWindow(StandinWindow *window)
 {
     BackendShowWindow(window->native);
-    SendMessageA(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+    SendToProcedure(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
     if (FindLiveWindow(window))
-        SendMessageA(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
+        SendToProcedure(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
 }
 
 void DestroyLiveWindow(StandinWindow *window)
 {
     window->destroying = 1;
-    SendMessageA(window, WM_DESTROY, 0, 0);
+    SendToProcedure(window, WM_DESTROY, 0, 0);
     ReleaseContextOfWindow(window);
     DropWindowMessages(window);
     if (focusWindow == window)
@@ -96,11 +102,6 @@ StandinWindow *FindWindowOfNative(BackendWindow *native)
     return NULL;
 }
 
-HWND FocusWindow()
-{
-    return focusWindow;
-}
-
 LPARAM ClientSizeParam(const StandinWindow *window)
 {
     int width = 0;
@@ -111,7 +112,7 @@ LPARAM ClientSizeParam(const StandinWindow *window)
 
 BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL, DWORD)
 {
-    if (CallFails(STANDIN_ADJUST_WINDOW_RECT) || !lpRect)
+    if (!lpRect)
         return FALSE;
     WindowFrame frame = FrameOfStyle(dwStyle);
     lpRect->left -= frame.side;
@@ -125,8 +126,6 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
                             int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                             LPVOID lpParam)
 {
-    if (CallFails(STANDIN_CREATE_WINDOW))
-        return NULL;
     // Top-level windows only.
     WindowClass *windowClass = FindWindowClass(lpClassName, hInstance);
     if (!windowClass || hWndParent || !BackendStart())
@@ -146,14 +145,14 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
 
     CREATESTRUCTA create = {lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X,
                             static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
-    if (SendMessageA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+    if (SendToProcedure(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         if (FindLiveWindow(window))
             DestroyLiveWindow(window);
         return NULL;
     }
     // As in ShowLiveWindow, the procedure may have destroyed the window meanwhile.
     if (FindLiveWindow(window))
-        SendMessageA(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
+        SendToProcedure(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
     if (FindLiveWindow(window) && (dwStyle & WS_VISIBLE))
         ShowLiveWindow(window);
     return FindLiveWindow(window);
@@ -161,8 +160,6 @@ HWND WINAPI CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindow
 
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
 {
-    if (CallFails(STANDIN_SHOW_WINDOW))
-        return FALSE;
     StandinWindow *window = FindLiveWindow(hWnd);
     if (!window)
         return FALSE;
@@ -177,8 +174,6 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
 
 BOOL WINAPI SetForegroundWindow(HWND hWnd)
 {
-    if (CallFails(STANDIN_SET_FOREGROUND_WINDOW))
-        return FALSE;
     StandinWindow *window = FindLiveWindow(hWnd);
     if (!window)
         return FALSE;
@@ -188,8 +183,6 @@ BOOL WINAPI SetForegroundWindow(HWND hWnd)
 
 HWND WINAPI SetFocus(HWND hWnd)
 {
-    if (CallFails(STANDIN_SET_FOCUS))
-        return NULL;
     StandinWindow *window = FindLiveWindow(hWnd);
     if (hWnd && !window)
         return NULL;
@@ -202,8 +195,6 @@ HWND WINAPI SetFocus(HWND hWnd)
 
 BOOL WINAPI DestroyWindow(HWND hWnd)
 {
-    if (CallFails(STANDIN_DESTROY_WINDOW))
-        return FALSE;
     StandinWindow *window = FindLiveWindow(hWnd);
     if (!window || window->destroying)
         return FALSE;
@@ -211,28 +202,11 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     return TRUE;
 }
 
-LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
-{
-    StandinWindow *window = FindLiveWindow(hWnd);
-    return window ? window->windowClass->windowProc(hWnd, Msg, wParam, lParam) : 0;
-}
-
 LRESULT WINAPI DispatchMessageA(const MSG *lpMsg)
 {
     if (!lpMsg)
         return 0;
-    return SendMessageA(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
-}
-
-BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
-{
-    if (CallFails(STANDIN_POST_MESSAGE))
-        return FALSE;
-    // NULL posts to the thread itself.
-    if (hWnd && !FindLiveWindow(hWnd))
-        return FALSE;
-    QueuePosted(hWnd, Msg, wParam, lParam);
-    return TRUE;
+    return SendToProcedure(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 
 LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
@@ -242,20 +216,15 @@ LRESULT WINAPI DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     switch (Msg) {
     case WM_SYSCOMMAND:
         if ((wParam & SYSTEM_COMMAND_MASK) == SC_CLOSE)
-            SendMessageA(hWnd, WM_CLOSE, 0, 0);
+            SendToProcedure(hWnd, WM_CLOSE, 0, 0);
         return 0;
     case WM_CLOSE:
         DestroyWindow(hWnd);
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & ALT_CONTEXT_BIT))
-            SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            SendToProcedure(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     }
     return 0;
-}
-
-int StandinIsWindow(HWND window)
-{
-    return FindLiveWindow(window) != NULL;
 }

@@ -26,8 +26,5 @@ StandinWindow *FindLiveWindow(HWND handle);
 StandinWindow *FindWindowOfDc(HDC dc);
 StandinWindow *FindWindowOfNative(BackendWindow *native);
 
-// The window last given SetFocus, while it lives.
-HWND FocusWindow();
-
 // WM_SIZE's lParam: the client width and height.
 LPARAM ClientSizeParam(const StandinWindow *window);

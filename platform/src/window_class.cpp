@@ -1,7 +1,5 @@
 #include "platform/src/window_class.h"
 
-#include "platform/src/test_hook.h"
-
 #include <strings.h>
 
 #include <list>
@@ -87,30 +85,22 @@ WindowClass *FindWindowClass(LPCSTR className, HINSTANCE instance)
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)
 {
-    if (CallFails(STANDIN_GET_MODULE_HANDLE))
-        return NULL;
     // Only the program itself is known.
     return lpModuleName ? NULL : &programModule;
 }
 
 HICON WINAPI LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 {
-    if (CallFails(STANDIN_LOAD_ICON))
-        return NULL;
     return FindSystemResource(systemIcons, hInstance, lpIconName);
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)
 {
-    if (CallFails(STANDIN_LOAD_CURSOR))
-        return NULL;
     return FindSystemResource(systemCursors, hInstance, lpCursorName);
 }
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA *lpWndClass)
 {
-    if (CallFails(STANDIN_REGISTER_CLASS))
-        return 0;
     if (!lpWndClass || !lpWndClass->lpfnWndProc || !lpWndClass->lpszClassName ||
         IS_INTRESOURCE(lpWndClass->lpszClassName))
         return 0;
@@ -125,8 +115,6 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA *lpWndClass)
 
 BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance)
 {
-    if (CallFails(STANDIN_UNREGISTER_CLASS))
-        return FALSE;
     auto registered = FindRegistered(lpClassName, hInstance);
     if (registered == registeredClasses.end() || registered->windowClass.windows > 0)
         return FALSE;

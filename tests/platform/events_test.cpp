@@ -115,16 +115,21 @@ TEST_F(EventTest, KeysUnknownToTheTableAreDropped)
                window);
 }
 
-TEST_F(EventTest, HeldKeyRepeatsWithThePreviousStateBit)
+// The server repeats on its own clock; set it rather than rely on its defaults.
+void SetAutoRepeat(Display *display)
 {
-    HWND window = CreateFocusedWindow("repeat");
-    ASSERT_NE(window, nullptr);
-    // The server repeats on its own clock; set it rather than rely on its defaults.
     XkbSetAutoRepeatRate(display, XkbUseCoreKbd, REPEAT_DELAY_MS, REPEAT_INTERVAL_MS);
     XKeyboardControl repeatOn = {};
     repeatOn.auto_repeat_mode = AutoRepeatModeOn;
     XChangeKeyboardControl(display, KBAutoRepeatMode, &repeatOn);
     XSync(display, False);
+}
+
+TEST_F(EventTest, HeldKeyRepeatsWithThePreviousStateBit)
+{
+    HWND window = CreateFocusedWindow("repeat");
+    ASSERT_NE(window, nullptr);
+    SetAutoRepeat(display);
     // Held until three repeats came in, however slowly a loaded machine delivers them.
     ASSERT_EQ(RunCommand("xdotool keydown Right"), 0);
     int repeats = 0;
@@ -142,6 +147,36 @@ TEST_F(EventTest, HeldKeyRepeatsWithThePreviousStateBit)
         expected.push_back({WM_KEYDOWN, VK_RIGHT, bits | PREVIOUSLY_DOWN});
     expected.push_back({WM_KEYUP, VK_RIGHT, bits | PREVIOUSLY_DOWN | RELEASED});
     ExpectKeys(keys, expected, window);
+}
+
+// As F1 does: the window goes with a key held and the next one gets the focus. The key is still
+// down there, so its repeats carry the previous-state bit, and its release comes there.
+TEST_F(EventTest, KeyHeldAsItsWindowGoesRepeatsAndIsReleasedInTheNextOne)
+{
+    HWND first = CreateFocusedWindow("held across windows");
+    ASSERT_NE(first, nullptr);
+    SetAutoRepeat(display);
+    ASSERT_EQ(RunCommand("xdotool keydown Right"), 0);
+    PumpUntil([](const MSG &msg) { return msg.message == WM_KEYDOWN && msg.wParam == VK_RIGHT; });
+    ASSERT_TRUE(DestroyWindow(first));
+    // Made and focused without waiting for the activation, so that no key message slips by.
+    HWND next = CreateTestWindow("held across windows, the next");
+    ASSERT_NE(next, nullptr);
+    ShowWindow(next, SW_SHOW);
+    SetForegroundWindow(next);
+    SetFocus(next);
+    std::vector<MSG> keys = KeyMessagesOf(
+        PumpUntil([&](const MSG &msg) { return msg.hwnd == next && msg.message == WM_KEYDOWN; }));
+    ASSERT_EQ(RunCommand("xdotool keyup Right"), 0);
+    std::vector<MSG> rest = KeysUntilRelease(VK_RIGHT);
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    ASSERT_GE(keys.size(), 2u) << "no repeat in the next window";
+    DWORD bits = KeyBits(0x4D, true);
+    std::vector<ExpectedKey> expected;
+    for (size_t i = 0; i + 1 < keys.size(); ++i)
+        expected.push_back({WM_KEYDOWN, VK_RIGHT, bits | PREVIOUSLY_DOWN});
+    expected.push_back({WM_KEYUP, VK_RIGHT, bits | PREVIOUSLY_DOWN | RELEASED});
+    ExpectKeys(keys, expected, next);
 }
 
 TEST_F(EventTest, KeysHeldWithAltAreSystemKeys)
@@ -180,20 +215,20 @@ TEST_F(EventTest, PushedKeysGoThroughTheSameTranslation)
 {
     HWND window = CreateFocusedWindow("pushed keys");
     ASSERT_NE(window, nullptr);
-    StandinPushKey(0x07, 1);  // no key has this code
-    StandinPushKey(VK_LEFT, 1);
-    StandinPushKey(VK_LEFT, 1);
-    StandinPushKey(VK_LEFT, 0);
+    StandinPushKey(window, 0x07, 1);  // no key has this code
+    StandinPushKey(window, VK_LEFT, 1);
+    StandinPushKey(window, VK_LEFT, 1);
+    StandinPushKey(window, VK_LEFT, 0);
     DWORD left = KeyBits(0x4B, true);
     ExpectKeys(KeysUntilRelease(VK_LEFT),
                {{WM_KEYDOWN, VK_LEFT, left},
                 {WM_KEYDOWN, VK_LEFT, left | PREVIOUSLY_DOWN},
                 {WM_KEYUP, VK_LEFT, left | PREVIOUSLY_DOWN | RELEASED}},
                window);
-    StandinPushKey(VK_MENU, 1);
-    StandinPushKey('X', 1);
-    StandinPushKey('X', 0);
-    StandinPushKey(VK_MENU, 0);
+    StandinPushKey(window, VK_MENU, 1);
+    StandinPushKey(window, 'X', 1);
+    StandinPushKey(window, 'X', 0);
+    StandinPushKey(window, VK_MENU, 0);
     DWORD alt = KeyBits(0x38, false);
     DWORD x = KeyBits(0x2D, false);
     ExpectKeys(KeysUntilRelease(VK_MENU),
@@ -286,7 +321,8 @@ TEST_F(EventTest, FocusLostAndGainedBecomeActivation)
     XDestroyWindow(display, other);
 }
 
-// Win32 sends no key-up when the focus leaves or comes back: a key held meanwhile stays down.
+// Win32 sends no key-up when the focus leaves or comes back: a key held meanwhile stays down. It
+// was let go of all the same, so pressed again it is a new press, not a repeat.
 TEST_F(EventTest, KeyHeldAsTheFocusLeavesGetsNoRelease)
 {
     HWND window = CreateFocusedWindow("held across focus");
@@ -308,6 +344,11 @@ TEST_F(EventTest, KeyHeldAsTheFocusLeavesGetsNoRelease)
                                << (keys.size() > 1 ? keys[1].message : 0);
     EXPECT_EQ(keys[0].message, static_cast<UINT>(WM_KEYDOWN));
     XDestroyWindow(display, other);
+
+    ASSERT_EQ(RunCommand("xdotool key Left"), 0);
+    DWORD left = KeyBits(0x4B, true);
+    ExpectKeys(KeysUntilRelease(VK_LEFT),
+               {{WM_KEYDOWN, VK_LEFT, left}, {WM_KEYUP, VK_LEFT, left | PREVIOUSLY_DOWN | RELEASED}}, window);
 }
 
 // Iconifying is the window manager unmapping the window; there is none under Xvfb, so the test

@@ -1,5 +1,5 @@
-// The thread's message queue: order of sent, posted, quit and input messages, retrieval, dispatch
-// and the default window procedure.
+// The thread's message queue: order of quit and input messages, retrieval, dispatch and the
+// default window procedure.
 #include "tests/platform/standin_fixture.h"
 
 namespace {
@@ -14,13 +14,20 @@ std::vector<UINT> MessagesOf(const std::vector<ReceivedMessage> &received)
     return messages;
 }
 
-TEST_F(QueueTest, SentMessagesRunAtOncePostedOnesWait)
+MSG MessageFor(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    HWND window = CreateTestWindow("sent and posted");
+    MSG msg = {window, message, wParam, lParam, 0, {0, 0}};
+    return msg;
+}
+
+TEST_F(QueueTest, DispatchedMessagesRunAtOnceQueuedOnesWait)
+{
+    HWND window = CreateTestWindow("dispatched and queued");
     ASSERT_NE(window, nullptr);
     TakeReceived();
-    ASSERT_TRUE(PostMessageA(window, WM_USER + 1, 11, 12));
-    SendMessageA(window, WM_USER + 2, 21, 22);
+    ASSERT_TRUE(StandinQueueInput(window, WM_USER + 1, 11, 12));
+    MSG dispatchedAtOnce = MessageFor(window, WM_USER + 2, 21, 22);
+    DispatchMessageA(&dispatchedAtOnce);
     EXPECT_EQ(MessagesOf(TakeReceived()), std::vector<UINT>{WM_USER + 2});
 
     MSG msg;
@@ -44,7 +51,7 @@ LRESULT CALLBACK AnsweringProc(HWND, UINT uMsg, WPARAM wParam, LPARAM lParam)
     return uMsg == WM_USER ? static_cast<LRESULT>(wParam) * 1000 + lParam : 0;
 }
 
-TEST_F(QueueTest, SendAndDispatchReturnTheProceduresResultAndZeroForDeadWindows)
+TEST_F(QueueTest, DispatchReturnsTheProceduresResultAndZeroForDeadWindows)
 {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = AnsweringProc;
@@ -53,48 +60,41 @@ TEST_F(QueueTest, SendAndDispatchReturnTheProceduresResultAndZeroForDeadWindows)
     HWND window = CreateWindowExA(0, "Answering", "answering", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, NULL, NULL,
                                   NULL, NULL);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(SendMessageA(window, WM_USER, 4, 2), 4002);
-    MSG msg = {window, WM_USER, 7, 3, 0, {0, 0}};
+    MSG msg = MessageFor(window, WM_USER, 7, 3);
     EXPECT_EQ(DispatchMessageA(&msg), 7003);
     ASSERT_TRUE(DestroyWindow(window));
-    EXPECT_EQ(SendMessageA(window, WM_USER, 4, 2), 0);
     EXPECT_EQ(DispatchMessageA(&msg), 0);
     msg.hwnd = NULL;
     EXPECT_EQ(DispatchMessageA(&msg), 0);
     EXPECT_TRUE(UnregisterClassA("Answering", NULL));
 }
 
-TEST_F(QueueTest, PostedBeforeQuitBeforeInput)
+TEST_F(QueueTest, QuitBeforeInputAndInputInItsOrder)
 {
     HWND window = CreateFocusedWindow("queue order");
     ASSERT_NE(window, nullptr);
-    StandinPushKey(VK_UP, 1);
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    StandinPushKey(window, VK_UP, 1);
+    ASSERT_TRUE(StandinQueueInput(window, WM_USER + 1, 0, 0));
+    // Asked for after the input, still retrieved before it.
     PostQuitMessage(5);
-    // Posted after the quit request, still retrieved before it.
-    ASSERT_TRUE(PostMessageA(window, WM_USER + 1, 0, 0));
-    ASSERT_TRUE(PostMessageA(NULL, WM_USER + 2, 0, 0));
 
     std::vector<MSG> retrieved;
-    MSG msg;
     WaitUntil([&] {
         while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
             retrieved.push_back(msg);
-        return !retrieved.empty() && retrieved.back().message == WM_KEYDOWN;
+        return !retrieved.empty() && retrieved.back().message == WM_USER + 1;
     });
-    ASSERT_GE(retrieved.size(), 4u);
-    EXPECT_EQ(retrieved[0].message, static_cast<UINT>(WM_USER + 1));
-    EXPECT_EQ(retrieved[0].hwnd, window);
-    EXPECT_EQ(retrieved[1].message, static_cast<UINT>(WM_USER + 2));
-    EXPECT_EQ(retrieved[1].hwnd, nullptr);
-    EXPECT_EQ(retrieved[2].message, static_cast<UINT>(WM_QUIT));
-    EXPECT_EQ(retrieved[2].hwnd, nullptr);
-    EXPECT_EQ(retrieved[2].wParam, 5u);
-    // Input only from here on: the key, after whatever window events SDL still had.
-    EXPECT_EQ(retrieved.back().wParam, static_cast<WPARAM>(VK_UP));
-    for (size_t i = 3; i < retrieved.size(); ++i) {
-        EXPECT_NE(retrieved[i].message, static_cast<UINT>(WM_QUIT));
-        EXPECT_LT(retrieved[i].message, static_cast<UINT>(WM_USER));
-    }
+    ASSERT_GE(retrieved.size(), 3u);
+    EXPECT_EQ(retrieved[0].message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(retrieved[0].hwnd, nullptr);
+    EXPECT_EQ(retrieved[0].wParam, 5u);
+    EXPECT_EQ(retrieved[1].message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(retrieved[1].wParam, static_cast<WPARAM>(VK_UP));
+    EXPECT_EQ(retrieved[2].hwnd, window);
+    EXPECT_EQ(retrieved[2].message, static_cast<UINT>(WM_USER + 1));
     // The quit request is retrieved once.
     EXPECT_FALSE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE));
     EXPECT_FALSE(PeekMessageA(NULL, NULL, 0, 0, PM_REMOVE));
@@ -103,14 +103,19 @@ TEST_F(QueueTest, PostedBeforeQuitBeforeInput)
 TEST_F(QueueTest, DestroyingAWindowDropsItsQueuedMessages)
 {
     HWND window = CreateTestWindow("dropped");
+    HWND kept = CreateTestWindow("kept");
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(PostMessageA(window, WM_USER, 0, 0));
-    ASSERT_TRUE(PostMessageA(NULL, WM_USER + 1, 0, 0));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_TRUE(StandinQueueInput(window, WM_USER, 0, 0));
+    ASSERT_TRUE(StandinQueueInput(kept, WM_USER + 1, 0, 0));
     ASSERT_TRUE(DestroyWindow(window));
+    EXPECT_FALSE(StandinQueueInput(window, WM_USER, 0, 0));
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, kept);
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 1));
-    EXPECT_FALSE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE));
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+        EXPECT_NE(msg.hwnd, window) << "message 0x" << std::hex << msg.message;
 }
 
 TEST(TranslateMessage, ReportsKeyMessagesAndMakesNoCharacters)
@@ -161,7 +166,8 @@ TEST_F(QueueTest, DefaultWindowProcedureClosesOnCloseCommandsOnly)
         HWND window = CreateTestWindow(c.name);
         ASSERT_NE(window, nullptr);
         TakeReceived();
-        EXPECT_EQ(SendMessageA(window, c.message, c.wParam, c.lParam), 0);
+        MSG msg = MessageFor(window, c.message, c.wParam, c.lParam);
+        EXPECT_EQ(DispatchMessageA(&msg), 0);
         EXPECT_EQ(MessagesOf(TakeReceived()), c.received);
         EXPECT_EQ(!StandinIsWindow(window), c.destroyed);
     }

@@ -48,7 +48,7 @@ TEST(ScancodeMap, ScancodesGiveVirtualKeyScanCodeAndExtendedFlag)
         {HID_RIGHT_ALT, VK_MENU, 0x38, 1},
     };
     for (const LookupCase &c : cases) {
-        KeyCode key = KeyFromScancode(c.scancode);
+        Win32Key key = KeyFromScancode(c.scancode);
         EXPECT_EQ(key.virtualKey, c.virtualKey) << c.scancode;
         EXPECT_EQ(key.scanCode, c.scanCode) << c.scancode;
         EXPECT_EQ(key.extended, c.extended) << c.scancode;
@@ -59,7 +59,7 @@ TEST(ScancodeMap, AnythingOutsideTheMapIsNoKey)
 {
     const int outside[] = {INT_MIN, -1, 0, 1, 3, 100, 200, SDL_SCANCODE_LIMIT - 1, SDL_SCANCODE_LIMIT, INT_MAX};
     for (int scancode : outside) {
-        KeyCode key = KeyFromScancode(scancode);
+        Win32Key key = KeyFromScancode(scancode);
         EXPECT_EQ(key.virtualKey, 0u) << scancode;
         EXPECT_EQ(key.scanCode, 0u) << scancode;
         EXPECT_EQ(key.extended, 0) << scancode;

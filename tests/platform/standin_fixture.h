@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/include/standin_testing.h"
+#include "tests/platform/standin_testing.h"
 #include "tests/xserver/x_window.h"
 
 extern const char TEST_CLASS_NAME[];

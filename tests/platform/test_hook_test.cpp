@@ -45,7 +45,6 @@ TEST_F(HookTest, OnlyTheNthCallFails)
         {STANDIN_SWAP_BUFFERS, "SwapBuffers"},
         {STANDIN_CREATE_CONTEXT, "wglCreateContext"},
         {STANDIN_MAKE_CURRENT, "wglMakeCurrent"},
-        {STANDIN_POST_MESSAGE, "PostMessageA"},
     };
     // One attempt of the call, with whatever undoes it; true when it succeeded.
     auto attempt = [&](StandinCall call) -> bool {
@@ -98,10 +97,6 @@ TEST_F(HookTest, OnlyTheNthCallFails)
         }
         case STANDIN_MAKE_CURRENT:
             return wglMakeCurrent(dc, context) && wglGetCurrentContext() == context;
-        case STANDIN_POST_MESSAGE: {
-            MSG msg;
-            return PostMessageA(window, WM_USER, 0, 0) && PeekMessageA(&msg, window, WM_USER, WM_USER, PM_REMOVE);
-        }
         default:
             return false;
         }

@@ -219,8 +219,8 @@ TEST_F(WindowTest, DestroyWindowSendsDestroyAndLeavesAStaleHandle)
     EXPECT_FALSE(SetForegroundWindow(window));
     EXPECT_EQ(SetFocus(window), nullptr);
     EXPECT_EQ(GetDC(window), nullptr);
-    EXPECT_EQ(SendMessageA(window, WM_USER, 0, 0), 0);
-    EXPECT_FALSE(PostMessageA(window, WM_USER, 0, 0));
+    MSG msg = {window, WM_USER, 0, 0, 0, {0, 0}};
+    EXPECT_EQ(DispatchMessageA(&msg), 0);
     EXPECT_TRUE(TakeReceived().empty());
 }
 

@@ -1,4 +1,4 @@
-// The real WinMain loop in-process over the real stand-in and a real X server: a storm of posted
+// The real WinMain loop in-process over the real stand-in and a real X server: a storm of queued
 // messages, every checked stand-in call failing at start, during an F1 re-creation and at the
 // end, and the state that F1 keeps.
 #include <GL/gl.h>
@@ -124,7 +124,7 @@ TEST_F(MainLoopTest, PostedStormKeepsTheTableInBoundsAndTheLoopDrawing)
     int result = RunWinMain([&](int pass) {
         if (pass == stormPass) {
             for (const Posted &p : storm)
-                posted += PostMessageA(windowHandle, p.message, p.wParam, p.lParam) ? 1 : 0;
+                posted += StandinQueueInput(windowHandle, p.message, p.wParam, p.lParam) ? 1 : 0;
         } else if (pass == stormPass + 1) {
             std::memcpy(tableAfterStorm, keyDown, sizeof keyDown);
             activeAfterStorm = windowActive;
@@ -137,7 +137,7 @@ TEST_F(MainLoopTest, PostedStormKeepsTheTableInBoundsAndTheLoopDrawing)
         lastX = rotationX;
         lastY = rotationY;
         if (pass == escapePass)
-            StandinPushKey(VK_ESCAPE, 1);
+            StandinPushKey(windowHandle, VK_ESCAPE, 1);
     });
 
     EXPECT_EQ(result, 0);
@@ -171,11 +171,11 @@ TEST_F(MainLoopTest, F1KeepsAnglesSpeedsAndLightingWhileTheNewContextStartsUnlit
     bool recreated = false;
     int result = RunWinMain([&](int pass) {
         if (pass == 2)
-            StandinPushKey('L', 1);
+            StandinPushKey(windowHandle, 'L', 1);
         if (pass == 4) {
             litBefore = lightingOn && glIsEnabled(GL_LIGHTING);
-            StandinPushKey('L', 0);
-            StandinPushKey(VK_F1, 1);
+            StandinPushKey(windowHandle, 'L', 0);
+            StandinPushKey(windowHandle, VK_F1, 1);
         }
         if (keyDown[VK_F1]) {
             // This pass draws one more frame, then re-creates the window.
@@ -187,8 +187,8 @@ TEST_F(MainLoopTest, F1KeepsAnglesSpeedsAndLightingWhileTheNewContextStartsUnlit
             lightingOnAfter = lightingOn;
             newContextCurrent = renderContext && wglGetCurrentContext() == renderContext;
             recreated = true;
-            StandinPushKey(VK_F1, 0);
-            StandinPushKey(VK_ESCAPE, 1);
+            StandinPushKey(windowHandle, VK_F1, 0);
+            StandinPushKey(windowHandle, VK_ESCAPE, 1);
         }
     });
 
@@ -289,17 +289,17 @@ TEST_P(FaultTest, IsReportedTornDownAndEndsWithZero)
         if (pass == f1Pass) {
             if (f.phase == ON_F1)
                 Arm(f);
-            StandinPushKey(VK_F1, 1);
+            StandinPushKey(windowHandle, VK_F1, 1);
         }
         if (keyDown[VK_F1]) {
             recreating = true;
         } else if (recreating && !recreatedPass) {
             recreatedPass = pass;
-            StandinPushKey(VK_F1, 0);
+            StandinPushKey(windowHandle, VK_F1, 0);
         } else if (recreatedPass && pass == recreatedPass + 2) {
             if (f.phase == AT_END)
                 Arm(f);
-            StandinPushKey(VK_ESCAPE, 1);
+            StandinPushKey(windowHandle, VK_ESCAPE, 1);
         }
     });
 
@@ -340,8 +340,8 @@ TEST_F(MainLoopTest, EscapeAndF1InOnePassRecreateTheWindowThenEndTheLoop)
     int result = RunWinMain([&](int pass) {
         if (pass == keyPass) {
             first = windowHandle;
-            StandinPushKey(VK_ESCAPE, 1);
-            StandinPushKey(VK_F1, 1);
+            StandinPushKey(windowHandle, VK_ESCAPE, 1);
+            StandinPushKey(windowHandle, VK_F1, 1);
         } else if (pass == keyPass + 1) {
             bothHeld = keyDown[VK_ESCAPE] && keyDown[VK_F1];
         } else if (pass > keyPass + 1) {
@@ -378,9 +378,9 @@ TEST_F(MainLoopTest, MinimisedLoopIgnoresEscapeAndDrawsNothingButAppliesHeldKeys
     int passesAfterRestore = 0;
     int result = RunWinMain([&](int pass) {
         if (pass == minimisePass) {
-            PostMessageA(windowHandle, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
-            PostMessageA(windowHandle, WM_KEYDOWN, VK_ESCAPE, KEY_DOWN_BITS);
-            PostMessageA(windowHandle, WM_KEYDOWN, VK_RIGHT, KEY_DOWN_BITS);
+            StandinQueueInput(windowHandle, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
+            StandinQueueInput(windowHandle, WM_KEYDOWN, VK_ESCAPE, KEY_DOWN_BITS);
+            StandinQueueInput(windowHandle, WM_KEYDOWN, VK_RIGHT, KEY_DOWN_BITS);
         } else if (pass == minimisePass + 1) {
             activeWhileMinimised = windowActive;
             angleAtMinimise = rotationX;
@@ -388,7 +388,7 @@ TEST_F(MainLoopTest, MinimisedLoopIgnoresEscapeAndDrawsNothingButAppliesHeldKeys
         } else if (pass == restorePass) {
             angleAtRestore = rotationX;
             speedAtRestore = speedY;
-            PostMessageA(windowHandle, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+            StandinQueueInput(windowHandle, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
         } else if (pass > restorePass) {
             ++passesAfterRestore;
         }

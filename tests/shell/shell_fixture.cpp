@@ -132,9 +132,9 @@ bool DrainMessages(WPARAM *exitCode)
 LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam)
 {
     DrainMessages();
-    EXPECT_TRUE(PostMessageA(windowHandle, message, wParam, lParam));
+    EXPECT_TRUE(StandinQueueInput(windowHandle, message, wParam, lParam));
     MSG msg;
-    // Posted messages come before input, so ours is the next one.
+    // Nothing else was waiting, so ours is the next one.
     EXPECT_TRUE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, message);
     EXPECT_EQ(msg.wParam, wParam);

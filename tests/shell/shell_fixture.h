@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <standin_testing.h>
+#include "tests/platform/standin_testing.h"
 
 struct ExpectedBox {
     std::string caption;
@@ -33,7 +33,7 @@ protected:
 // All four handles of the render window are null.
 ::testing::AssertionResult HandlesCleared();
 
-// Sends a message through the thread's queue to the render window and dispatches it, after
+// Queues a message for the render window as input and dispatches it from the queue, after
 // handing on whatever was waiting; returns the window procedure's result.
 LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam);
 

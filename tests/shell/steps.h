@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include <standin_testing.h>
+#include "tests/platform/standin_testing.h"
 
 inline constexpr char REGISTER_FAILED[] = "Failed to register the window class!";
 inline constexpr char CREATE_WINDOW_FAILED[] = "Window Creation Error.";

@@ -1,8 +1,8 @@
 // The one place where SDL's events become the stand-in's: BackendPumpEvents translates them and
-// delivers them.
-#include "platform/src/sdl/held_keys.h"
+// delivers them, with what SDL leaves out recovered from X11's raw events (x11_keys.h).
 #include "platform/src/sdl/key_table.h"
 #include "platform/src/sdl/window.h"
+#include "platform/src/sdl/x11_keys.h"
 
 #include <SDL.h>
 
@@ -41,11 +41,11 @@ void TranslateKeyEvent(const SDL_Event &event)
 {
     const SDL_KeyboardEvent &key = event.key;
     BackendWindow *window = WindowOfSdlId(key.windowID);
-    KeyCode code = KeyFromScancode(key.keysym.scancode);
+    Win32Key code = KeyFromScancode(key.keysym.scancode);
     if (!window || !code.virtualKey)
         return;
     BackendKey delivered = {code.virtualKey, code.scanCode, code.extended, key.type == SDL_KEYDOWN,
-                            key.repeat != 0, (key.keysym.mod & KMOD_ALT) != 0, key.timestamp};
+                            (key.keysym.mod & KMOD_ALT) != 0, key.timestamp};
     DeliverKey(window, delivered);
 }
 
@@ -71,25 +71,33 @@ bool IsReleaseIn(const SDL_Event &event, const SDL_Event &focusEvent)
     return event.type == SDL_KEYUP && event.key.windowID == focusEvent.window.windowID;
 }
 
+// Drops event j if it is one of SDL's releases for the focus event's window; whether the run of
+// them goes on past it. Raw events among them are passed over.
+bool DropIfRelease(const std::vector<SDL_Event> &events, size_t j, size_t focus, std::vector<bool> &dropped)
+{
+    bool release = IsReleaseIn(events[j], events[focus]);
+    if (release)
+        dropped[j] = true;
+    return release || events[j].type == SDL_SYSWMEVENT;
+}
+
 // As the focus leaves, SDL releases every key it holds, just before the focus event; as the
 // focus comes back, it releases, just after it, the keys let go of meanwhile. Win32 sends no
-// key-up at either time.
+// key-up at either time. The keys' real releases still come later, wherever the focus is then.
 void DropReleasesAroundFocusChanges(const std::vector<SDL_Event> &events, std::vector<bool> &dropped)
 {
-    std::vector<SDL_Scancode> held;
     for (size_t i = 0; i < events.size(); ++i) {
         if (IsFocusEvent(events[i], SDL_WINDOWEVENT_FOCUS_LOST)) {
-            for (size_t j = i; j > 0 && IsReleaseIn(events[j - 1], events[i]); --j) {
-                dropped[j - 1] = true;
-                held.push_back(events[j - 1].key.keysym.scancode);
-            }
+            size_t before = i;
+            while (before > 0 && DropIfRelease(events, before - 1, i, dropped))
+                --before;
         }
         if (IsFocusEvent(events[i], SDL_WINDOWEVENT_FOCUS_GAINED)) {
-            for (size_t j = i + 1; j < events.size() && IsReleaseIn(events[j], events[i]); ++j)
-                dropped[j] = true;
+            size_t after = i + 1;
+            while (after < events.size() && DropIfRelease(events, after, i, dropped))
+                ++after;
         }
     }
-    KeepKeysPressed(held);
 }
 
 }  // namespace
@@ -98,12 +106,16 @@ void BackendPumpEvents()
 {
     // Taken all at once, so that SDL's releases and the focus event they belong to come together.
     std::vector<SDL_Event> events;
+    std::vector<RawKey> raws;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (SDL_PollEvent(&event)) {
         events.push_back(event);
+        raws.push_back(RawKeyOf(event));
+    }
     std::vector<bool> dropped(events.size(), false);
     DropReleasesAroundFocusChanges(events, dropped);
     for (size_t i = 0; i < events.size(); ++i) {
+        DeliverWhatSdlLeavesOut(events, raws, i);
         for (const EventRule &rule : EVENT_RULES) {
             if (!dropped[i] && rule.sdlEvent == events[i].type)
                 rule.translate(events[i]);

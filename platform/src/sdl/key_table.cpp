@@ -90,14 +90,14 @@ const KeyRow KEY_ROWS[] = {
 
 }  // namespace
 
-KeyCode KeyFromScancode(int scancode)
+Win32Key KeyFromScancode(int scancode)
 {
-    KeyCode none = {0, 0, 0};
+    Win32Key none = {0, 0, 0};
     if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES)
         return none;
     for (const KeyRow &row : KEY_ROWS) {
         if (row.scancode == scancode) {
-            KeyCode key = {row.virtualKey, row.scanCode, row.extended};
+            Win32Key key = {row.virtualKey, row.scanCode, row.extended};
             return key;
         }
     }

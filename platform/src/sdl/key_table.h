@@ -3,11 +3,11 @@
 
 #include <windows.h>
 
-struct KeyCode {
+struct Win32Key {
     UINT virtualKey;  // 0: no key
     UINT scanCode;
     int extended;
 };
 
 // The key at an SDL scancode, or virtual key 0 for anything the map does not know.
-KeyCode KeyFromScancode(int scancode);
+Win32Key KeyFromScancode(int scancode);

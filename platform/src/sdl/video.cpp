@@ -22,8 +22,11 @@ int BackendStart()
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0", SDL_HINT_OVERRIDE);
     for (const char *driver : VIDEO_DRIVERS) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            // X11's events raw as well, for the key releases SDL drops (events.cpp).
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
             return 1;
+        }
     }
     return 0;
 }

@@ -1,11 +1,25 @@
 #include "platform/src/sdl/window.h"
 
-#include "platform/src/sdl/held_keys.h"
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 // Where each SDL window keeps the back end's window it stands for.
 const char WINDOW_DATA[] = "backend";
+
+std::vector<BackendWindow *> liveWindows;
+
+unsigned long X11WindowOf(SDL_Window *sdlWindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdlWindow, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return info.info.x11.window;
+}
 
 Uint32 SdlFlagsOfFrame(BackendFrame frame)
 {
@@ -23,6 +37,15 @@ BackendWindow *WindowOfSdlId(Uint32 sdlWindowId)
 {
     SDL_Window *sdlWindow = sdlWindowId ? SDL_GetWindowFromID(sdlWindowId) : NULL;
     return sdlWindow ? static_cast<BackendWindow *>(SDL_GetWindowData(sdlWindow, WINDOW_DATA)) : NULL;
+}
+
+BackendWindow *WindowOfX11Window(unsigned long x11Window)
+{
+    for (BackendWindow *window : liveWindows) {
+        if (x11Window && window->x11Window == x11Window)
+            return window;
+    }
+    return NULL;
 }
 
 void SetPixelFormatAttributes()
@@ -44,14 +67,18 @@ BackendWindow *BackendCreateWindow(const char *title, int x, int y, int clientWi
     SDL_Window *sdlWindow = SDL_CreateWindow(title, x, y, clientWidth, clientHeight, SdlFlagsOfFrame(frame));
     if (!sdlWindow)
         return NULL;
-    BackendWindow *window = new BackendWindow{sdlWindow};
+    BackendWindow *window = new BackendWindow{sdlWindow, X11WindowOf(sdlWindow)};
     SDL_SetWindowData(sdlWindow, WINDOW_DATA, window);
+    liveWindows.push_back(window);
     return window;
 }
 
 void BackendDestroyWindow(BackendWindow *window)
 {
-    DestroySdlWindowKeepingKeys(window->sdlWindow);
+    // SDL forgets the keys held as its window goes, and releases them to that window, which is
+    // no longer ours; the real releases still come (events.cpp).
+    liveWindows.erase(std::find(liveWindows.begin(), liveWindows.end(), window));
+    SDL_DestroyWindow(window->sdlWindow);
     delete window;
 }
 

@@ -1,4 +1,6 @@
-// Test hook of the Win32 stand-in (Linux build only; included by tests, never by the program).
+// Test hooks of the Win32 stand-in, in the tests' build only: linking the standin_testing library
+// routes the stand-in's calls through it at link time (ld's --wrap), so that a test can make them
+// fail, record message boxes, run code on every idle pass and push keys. The program has none of it.
 #pragma once
 
 #include <windows.h>
@@ -27,12 +29,12 @@ enum StandinCall {
     STANDIN_CREATE_CONTEXT,
     STANDIN_MAKE_CURRENT,
     STANDIN_DELETE_CONTEXT,
-    STANDIN_POST_MESSAGE,
     STANDIN_CALL_COUNT
 };
 
 // The nth call of `call` from now on (1: the next one) fails as in Win32, returning
-// NULL/0/FALSE without any effect; later calls succeed again. One pending fault per call.
+// NULL/0/FALSE without any effect; later calls succeed again. One pending fault per call. Only
+// calls from outside the stand-in fail: the stand-in's calls to itself are not wrapped.
 void StandinFailCall(StandinCall call, int nth);
 void StandinClearFaults();
 
@@ -49,10 +51,14 @@ std::vector<StandinMessageBox> StandinTakeMessageBoxes();
 
 int StandinIsWindow(HWND window);
 
-// Pushes an SDL key event for the window last given SetFocus, so it goes through the same
-// translation as a real key. A pushed VK_MENU counts as Alt held for the keys pushed after it.
-// Unknown keys and calls without a focused window push nothing.
-void StandinPushKey(UINT virtualKey, int down);
+// Queues a message for a live window as input from the system, as the back end's delivery does:
+// retrieved after a quit request, in the order queued. 1 when queued, 0 for a dead window.
+int StandinQueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Delivers a key to the window as the back end delivers a real one, with the scan code of the
+// back end's key table, so that it becomes the same message. A pushed VK_MENU counts as Alt held
+// for the keys pushed after it. Unknown keys and dead windows get nothing.
+void StandinPushKey(HWND window, UINT virtualKey, int down);
 
 // Called whenever PeekMessageA finds the queue empty, i.e. once per idle pass of a message loop,
 // so that a test can script what happens pass by pass while the real loop runs. NULL removes it.
