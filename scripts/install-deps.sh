@@ -11,7 +11,7 @@ wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libglu1-mesa
 case "${1:-test}" in
   demo)  packages="$common" ;;
   test)  packages="$common $windows libosmesa6-dev libgtest-dev libgmock-dev clang libclang-rt-dev
-python3 python3-pil libpng-dev file dpkg-dev googletest
+python3 python3-pil libpng-dev file dpkg-dev googletest libegl-dev libgles-dev libegl-mesa0
 weston libweston-10-dev libwayland-dev xkb-data icewm
 emscripten chromium python3-websocket" ;;
   bench) packages="$common $windows libbenchmark-dev libstb-dev python3 g++-multilib" ;;

@@ -31,7 +31,9 @@ bool WriteTargaFile(const std::string &path, int bitsPerPixel, int width, int he
     std::FILE *file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return false;
+    // A picture without pixels has no block to write, and fwrite takes no null pointer.
     const bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header &&
-                         std::fwrite(stored.data(), 1, stored.size(), file) == stored.size();
+                         (stored.empty() ||
+                          std::fwrite(stored.data(), 1, stored.size(), file) == stored.size());
     return std::fclose(file) == 0 && written;
 }

@@ -13,9 +13,9 @@ const GLuint TEX_COORD = 2;
 const char VERTEX_SHADER[] = R"(
 attribute vec4 clipPosition;
 attribute vec4 colour;
-attribute vec2 texCoord;
+attribute vec3 texCoord;
 varying vec4 vColour;
-varying vec2 vTexCoord;
+varying vec3 vTexCoord;
 void main()
 {
     gl_Position = clipPosition;
@@ -34,17 +34,19 @@ precision mediump float;
 uniform bool texturing;
 uniform bool repeatsInShader;
 uniform vec2 innerSize;
-uniform sampler2D image;
+uniform sampler2D picture;
 varying vec4 vColour;
-varying vec2 vTexCoord;
+varying vec3 vTexCoord;
 void main()
 {
     vec4 colour = vColour;
     if (texturing) {
-        vec2 st = vTexCoord;
-        if (repeatsInShader)
-            st = (1.0 + fract(st) * innerSize) / (innerSize + 2.0);
-        colour *= texture2D(image, st);
+        if (repeatsInShader) {
+            vec2 st = (1.0 + fract(vTexCoord.xy / vTexCoord.z) * innerSize) / (innerSize + 2.0);
+            colour *= texture2D(picture, st);
+        } else {
+            colour *= texture2DProj(picture, vTexCoord);
+        }
     }
     gl_FragColor = colour;
 }
@@ -111,7 +113,7 @@ bool EsCreateRenderer()
     texturingUniform = glGetUniformLocation(program, "texturing");
     repeatsInShaderUniform = glGetUniformLocation(program, "repeatsInShader");
     innerSizeUniform = glGetUniformLocation(program, "innerSize");
-    glUniform1i(glGetUniformLocation(program, "image"), 0);
+    glUniform1i(glGetUniformLocation(program, "picture"), 0);
 
     glGenBuffers(1, &vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
@@ -120,7 +122,7 @@ bool EsCreateRenderer()
                           reinterpret_cast<const void *>(offsetof(EsVertex, clip)));
     glVertexAttribPointer(COLOUR, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void *>(offsetof(EsVertex, colour)));
-    glVertexAttribPointer(TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(TEX_COORD, 3, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void *>(offsetof(EsVertex, texCoord)));
     glEnableVertexAttribArray(CLIP_POSITION);
     glEnableVertexAttribArray(COLOUR);

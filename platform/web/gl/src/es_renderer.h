@@ -10,7 +10,8 @@
 struct EsVertex {
     float clip[4];
     float colour[4];
-    float texCoord[2];
+    // s, t, q
+    float texCoord[3];
 };
 
 enum class EsPixelFormat { LUMINANCE, LUMINANCE_ALPHA, RGB, RGBA };

@@ -291,7 +291,8 @@ void glBindTexture(GLenum target, GLuint texture)
         LayerRecordError(GL_INVALID_ENUM);
         return;
     }
-    textureObjects[texture];
+    // Binding a name makes its object.
+    textureObjects.emplace(texture, TextureObject{});
     boundTexture = texture;
 }
 

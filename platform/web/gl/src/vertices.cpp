@@ -16,26 +16,20 @@ float currentColour[4];
 float currentNormal[3];
 float currentTexCoord[2];
 GLenum shadeModel = GL_SMOOTH;
-GLenum primitiveMode = GL_QUADS;
 
 // The open primitive's vertices as they were given, and the triangles drawn from them.
 std::vector<EsVertex> primitiveVertices;
 std::vector<EsVertex> triangles;
-
-int VerticesPerPrimitive(GLenum mode)
-{
-    return mode == GL_QUADS ? 4 : 3;
-}
 
 float Clamped(float value)
 {
     return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
 
-void AppendTriangle(const EsVertex *primitive, int a, int b, int c, const float *flatColour)
+void AppendTriangle(const EsVertex *quad, int a, int b, int c, const float *flatColour)
 {
     for (int index : {a, b, c}) {
-        EsVertex vertex = primitive[index];
+        EsVertex vertex = quad[index];
         if (flatColour != nullptr) {
             for (int k = 0; k < 4; ++k)
                 vertex.colour[k] = flatColour[k];
@@ -44,20 +38,18 @@ void AppendTriangle(const EsVertex *primitive, int a, int b, int c, const float 
     }
 }
 
-// A quad is split along its diagonal from the first to the third vertex. Flat shading gives
-// the whole primitive its last vertex's colour, as GL does for separate triangles and quads.
+// Each quad is split along its diagonal from the first to the third vertex. Flat shading gives
+// the whole quad its last vertex's colour, as GL does for separate quads.
 void BuildTriangles()
 {
     triangles.clear();
-    const int size = VerticesPerPrimitive(primitiveMode);
-    // Vertices past the last whole primitive are dropped.
-    const int whole = static_cast<int>(primitiveVertices.size()) / size * size;
-    for (int first = 0; first < whole; first += size) {
-        const EsVertex *primitive = &primitiveVertices[first];
-        const float *flatColour = shadeModel == GL_FLAT ? primitive[size - 1].colour : nullptr;
-        AppendTriangle(primitive, 0, 1, 2, flatColour);
-        if (size == 4)
-            AppendTriangle(primitive, 0, 2, 3, flatColour);
+    // Vertices past the last whole quad are dropped.
+    const int whole = static_cast<int>(primitiveVertices.size()) / 4 * 4;
+    for (int first = 0; first < whole; first += 4) {
+        const EsVertex *quad = &primitiveVertices[first];
+        const float *flatColour = shadeModel == GL_FLAT ? quad[3].colour : nullptr;
+        AppendTriangle(quad, 0, 1, 2, flatColour);
+        AppendTriangle(quad, 0, 2, 3, flatColour);
     }
 }
 
@@ -119,11 +111,10 @@ void glBegin(GLenum mode)
 {
     if (!LayerAcceptsCommand())
         return;
-    if (mode != GL_TRIANGLES && mode != GL_QUADS) {
+    if (mode != GL_QUADS) {
         LayerRecordError(GL_INVALID_ENUM);
         return;
     }
-    primitiveMode = mode;
     primitiveVertices.clear();
     LayerSetInsideBeginEnd(true);
 }
@@ -153,6 +144,7 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
     }
     vertex.texCoord[0] = currentTexCoord[0];
     vertex.texCoord[1] = currentTexCoord[1];
+    vertex.texCoord[2] = 1.0f;
     primitiveVertices.push_back(vertex);
 }
 

@@ -2,8 +2,6 @@
 // (WebGL 1). Names, types and values are GL's; the bodies live in platform/web/gl/src.
 #pragma once
 
-#include <stdint.h>
-
 typedef unsigned int GLenum;
 typedef unsigned char GLboolean;
 typedef unsigned int GLbitfield;
@@ -28,7 +26,6 @@ typedef double GLclampd;
 #define GL_STACK_UNDERFLOW 0x0504
 #define GL_OUT_OF_MEMORY 0x0505
 
-#define GL_TRIANGLES 0x0004
 #define GL_QUADS 0x0007
 
 #define GL_DEPTH_BUFFER_BIT 0x00000100
