@@ -19,6 +19,7 @@
 #include <stb_image.h>
 
 #include "image/targa_image.h"
+#include "tests/support/targa_file.h"
 
 namespace {
 
@@ -53,24 +54,17 @@ std::size_t PixelBytes(const TextureFile &texture)
 bool WriteTextureFile(const TextureFile &texture)
 {
     const int bytesPerPixel = texture.bitsPerPixel / 8;
-    std::vector<uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                  static_cast<uint8_t>(texture.width & 0xff),
-                                  static_cast<uint8_t>(texture.width >> 8),
-                                  static_cast<uint8_t>(texture.height & 0xff),
-                                  static_cast<uint8_t>(texture.height >> 8),
-                                  static_cast<uint8_t>(texture.bitsPerPixel),
-                                  static_cast<uint8_t>(bytesPerPixel == 4 ? 8 : 0)};
+    std::vector<uint8_t> pixels;
     for (int y = 0; y < texture.height; ++y) {
         for (int x = 0; x < texture.width; ++x) {
             for (int channel = 0; channel < bytesPerPixel; ++channel)
-                bytes.push_back(static_cast<uint8_t>(x * (channel + 1) + y * (3 - channel) + (x ^ y)));
+                pixels.push_back(static_cast<uint8_t>(x * (channel + 1) + y * (3 - channel) + (x ^ y)));
         }
     }
-    std::FILE *file = std::fopen(PathOf(texture).c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    const TargaHeader header = TargaPicture(2, static_cast<uint16_t>(texture.width),
+                                            static_cast<uint16_t>(texture.height),
+                                            static_cast<uint8_t>(texture.bitsPerPixel), bytesPerPixel == 4 ? 8 : 0);
+    return WriteFileBytes(PathOf(texture), TargaFileBytes(header, pixels));
 }
 
 // Each returns the pixels (released with free()) or NULL.

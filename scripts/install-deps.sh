@@ -12,7 +12,7 @@ case "${1:-test}" in
   demo)  packages="$common" ;;
   test)  packages="$common $windows libosmesa6-dev libgtest-dev libgmock-dev clang libclang-rt-dev
 python3 python3-pil libpng-dev file dpkg-dev googletest libegl-dev libgles-dev libegl-mesa0
-weston libweston-10-dev libwayland-dev xkb-data icewm
+weston libweston-10-dev libwayland-dev xkb-data icewm g++-multilib
 emscripten chromium python3-websocket" ;;
   bench) packages="$common $windows libbenchmark-dev libstb-dev python3 g++-multilib" ;;
   *) echo "usage: $0 demo|test|bench" >&2; exit 2 ;;

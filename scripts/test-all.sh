@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds and runs every test: the Windows cross build and its check, the Windows build's tests and
-# stories under Wine, a bounded fuzzing run of the texture reader, the web page, then the whole
-# suite in the debug build and again under the sanitizers, as many tests at a time as there are
-# cores (an end-to-end test counts for two).
+# Builds and runs every test: the Windows cross build and its check, the Windows build's tests
+# under Wine, a bounded fuzzing run of the texture reader, the web page, then the whole suite in
+# the debug build (with the stories of velta.exe under Wine and of the page in Chromium) and again
+# under the sanitizers, as many tests at a time as there are cores (an end-to-end test counts for
+# two).
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -11,7 +12,8 @@ cmake --preset windows-x86
 cmake --build --preset windows-x86 -j "$jobs"
 scripts/check-windows-build.sh build/windows-x86/velta.exe
 
-# The stories run the velta.exe just built; the tests' own build adds GoogleTest and test programs.
+# The tests' own build adds GoogleTest and test programs; the debug build's stories run the velta.exe
+# just built.
 cmake --preset windows-x86-tests
 cmake --build --preset windows-x86-tests -j "$jobs"
 ctest --preset windows-x86-tests -j "$jobs"

@@ -11,8 +11,8 @@ import subprocess
 import sys
 import tempfile
 
-# Windows programs run as the end-to-end tests run them, with their Wine prefix helper.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+# Programs run as the stories run them, Windows ones with the stories' Wine prefix helper.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "stories"))
 import wineprefix  # noqa: E402
 from counted_run import Tools  # noqa: E402
 from frame_measures import frame_rates, recreation_growth, startup_times  # noqa: E402

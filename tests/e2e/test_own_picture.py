@@ -9,12 +9,17 @@ import shlex
 import shutil
 import struct
 import subprocess
+import sys
 import time
 import unittest
 import zlib
 
-from tga_files import SIZE, header, pixels, quadrant_colour, quadrant_mismatches
-from xsession import ProgramTestCase, XServer, die_with_parent, first_frame_problem, reports
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "stories"))
+from cube import first_frame_problem, quadrant_mismatches  # noqa: E402
+from picture import SIZE, header, pixels, quadrant_colour  # noqa: E402
+from process import die_with_parent  # noqa: E402
+from programcase import ProgramTestCase, reports  # noqa: E402
+from xserver import XServer  # noqa: E402
 
 SOURCE = os.environ["VELTA_SOURCE_DIR"]
 README = os.path.join(SOURCE, "README.md")

@@ -6,13 +6,17 @@ folder in a real X server."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 import zipfile
 
-from tga_files import header, pixels, quadrant_mismatches
-from xsession import (ProgramTestCase, XServer, die_with_parent, first_frame_problem, read_tga,
-                      reports, texture_misses)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "stories"))
+from cube import first_frame_problem, quadrant_mismatches, texture_misses  # noqa: E402
+from picture import header, pixels, read_tga  # noqa: E402
+from process import die_with_parent  # noqa: E402
+from programcase import ProgramTestCase, reports  # noqa: E402
+from xserver import XServer  # noqa: E402
 
 SOURCE = os.environ["VELTA_SOURCE_DIR"]
 WORK = os.path.join(os.environ.get("VELTA_ARTIFACTS", tempfile.gettempdir()), "packages")

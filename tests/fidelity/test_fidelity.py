@@ -18,13 +18,15 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "stories"))
 import wineprefix  # noqa: E402
-from xsession import XServer, die_with_parent, wait_until  # noqa: E402
+from process import die_with_parent, wait_until  # noqa: E402
+from xserver import XServer  # noqa: E402
 
 STANDIN_PROBE = os.environ["VELTA_STANDIN_PROBE"]
 WINDOWS_PROBE = os.environ["VELTA_WINDOWS_PROBE"]
-WINE_PREFIX = os.environ["VELTA_WINE_PREFIX"]
+# The prefix of the stories' Windows row under icewm, which the test run's fixture sets up.
+WINE_PREFIX = os.environ["VELTA_WINE_PREFIX_WINE_ICEWM"]
 SEND_CLOSE = os.environ["VELTA_SEND_CLOSE"]
 
 VK = {"Up": 38, "Down": 40, "Left": 37, "Right": 39, "l": 76, "Escape": 27, "F1": 112, "F10": 121,
@@ -314,14 +316,6 @@ def start_windows_probe(env, folder):
 
 
 class FidelityTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        wineprefix.setup_under_window_manager(WINE_PREFIX)
-
-    @classmethod
-    def tearDownClass(cls):
-        wineprefix.end(WINE_PREFIX)
-
     def drive(self, start):
         folder = tempfile.mkdtemp(prefix="velta-probe-")
         self.addCleanup(shutil.rmtree, folder, True)

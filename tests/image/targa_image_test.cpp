@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "image/targa_image.h"
+#include "tests/support/targa_file.h"
 #include "tests/support/temporary_folder.h"
 
 // The test links with --wrap=malloc: the reader's calls to malloc come here first.
@@ -50,26 +51,7 @@ using Bytes = std::vector<uint8_t>;
 uint8_t sentinelBlock[1];
 const TargaImage SENTINEL = {0xee, -1234, -4321, 0xdd, sentinelBlock};
 
-struct Header {
-    uint8_t idLength;
-    uint8_t colourMapType;
-    uint8_t imageType;
-    uint16_t colourMapFirst;
-    uint16_t colourMapLength;
-    uint8_t colourMapEntrySize;
-    uint16_t xOrigin;
-    uint16_t yOrigin;
-    uint16_t width;
-    uint16_t height;
-    uint8_t bitsPerPixel;
-    uint8_t descriptor;
-};
-
-Header Picture(uint8_t imageType, uint16_t width, uint16_t height, uint8_t bitsPerPixel,
-               uint8_t descriptor = 0)
-{
-    return {0, 0, imageType, 0, 0, 0, 0, 0, width, height, bitsPerPixel, descriptor};
-}
+using Header = TargaHeader;
 
 Header WithColourMap(Header header, uint8_t type, uint16_t length, uint8_t entrySize)
 {
@@ -91,29 +73,6 @@ Header WithOrigin(Header header, uint16_t x, uint16_t y)
     header.xOrigin = x;
     header.yOrigin = y;
     return header;
-}
-
-void Append16(Bytes *bytes, uint16_t value)
-{
-    bytes->push_back(static_cast<uint8_t>(value & 0xff));
-    bytes->push_back(static_cast<uint8_t>(value >> 8));
-}
-
-// The header's 18 bytes followed by whatever the file holds after them.
-Bytes File(const Header &header, const Bytes &rest)
-{
-    Bytes bytes = {header.idLength, header.colourMapType, header.imageType};
-    Append16(&bytes, header.colourMapFirst);
-    Append16(&bytes, header.colourMapLength);
-    bytes.push_back(header.colourMapEntrySize);
-    Append16(&bytes, header.xOrigin);
-    Append16(&bytes, header.yOrigin);
-    Append16(&bytes, header.width);
-    Append16(&bytes, header.height);
-    bytes.push_back(header.bitsPerPixel);
-    bytes.push_back(header.descriptor);
-    bytes.insert(bytes.end(), rest.begin(), rest.end());
-    return bytes;
 }
 
 Bytes Concat(Bytes first, const Bytes &second)
@@ -194,11 +153,11 @@ const Bytes TWO_BY_ONE_32 = {1, 2, 3, 4, 5, 6, 7, 8};
 const Bytes TWO_BY_ONE_32_READ = {3, 2, 1, 4, 7, 6, 5, 8};
 const Bytes GREY_THREE_BY_THREE = {1, 2, 3, 4, 5, 6, 7, 8, 9};
 
-const Bytes VALID_FILE = File(Picture(2, 2, 2, 24), TWO_BY_TWO_24);
+const Bytes VALID_FILE = TargaFileBytes(TargaPicture(2, 2, 2, 24), TWO_BY_TWO_24);
 
 ReadCase Accepted(std::string name, const Header &header, const Bytes &rest, Bytes pixels)
 {
-    return {std::move(name), File(header, rest), true,
+    return {std::move(name), TargaFileBytes(header, rest), true,
             Record(header.imageType, static_cast<int16_t>(header.width),
                    static_cast<int16_t>(header.height), header.bitsPerPixel),
             std::move(pixels)};
@@ -222,7 +181,7 @@ ReadCase Refused(std::string name, const Bytes &file, const TargaImage &record)
 // Refused after the whole header was read: every header field written.
 ReadCase RefusedAfterHeader(std::string name, const Header &header, const Bytes &rest)
 {
-    return Refused(std::move(name), File(header, rest),
+    return Refused(std::move(name), TargaFileBytes(header, rest),
                          Record(header.imageType, static_cast<int16_t>(header.width),
                                 static_cast<int16_t>(header.height), header.bitsPerPixel));
 }
@@ -230,12 +189,12 @@ ReadCase RefusedAfterHeader(std::string name, const Header &header, const Bytes 
 ReadCase RefusedType(uint8_t imageType)
 {
     return Refused("Type" + std::to_string(imageType),
-                         File(Picture(imageType, 2, 2, 24), TWO_BY_TWO_24), TypeOnly(imageType));
+                         TargaFileBytes(TargaPicture(imageType, 2, 2, 24), TWO_BY_TWO_24), TypeOnly(imageType));
 }
 
 ReadCase RefusedDepth(uint8_t imageType, uint8_t bitsPerPixel)
 {
-    const Header header = Picture(imageType, 2, 2, bitsPerPixel);
+    const Header header = TargaPicture(imageType, 2, 2, bitsPerPixel);
     return RefusedAfterHeader("Type" + std::to_string(imageType) + "At" +
                                   std::to_string(bitsPerPixel) + "Bits",
                               header, Pattern(2 * 2 * 8));
@@ -266,18 +225,18 @@ ReadCase PixelsCut(std::string name, const Header &header, std::size_t missing)
 
 std::vector<ReadCase> ReadCases()
 {
-    const Header twoByTwo = Picture(2, 2, 2, 24);
-    const Header twoByOne32 = Picture(2, 2, 1, 32, 8);
-    const Header grey = Picture(3, 3, 3, 8);
+    const Header twoByTwo = TargaPicture(2, 2, 2, 24);
+    const Header twoByOne32 = TargaPicture(2, 2, 1, 32, 8);
+    const Header grey = TargaPicture(3, 3, 3, 8);
     std::vector<ReadCase> cases = {
         Accepted("TwoByTwo24", twoByTwo, TWO_BY_TWO_24, TWO_BY_TWO_24_READ),
         Accepted("AlphaKept32", twoByOne32, TWO_BY_ONE_32, TWO_BY_ONE_32_READ),
-        Accepted("NoAlphaBits32", Picture(2, 2, 1, 32), TWO_BY_ONE_32, TWO_BY_ONE_32_READ),
+        Accepted("NoAlphaBits32", TargaPicture(2, 2, 1, 32), TWO_BY_ONE_32, TWO_BY_ONE_32_READ),
         Accepted("GreyNotSwapped", grey, GREY_THREE_BY_THREE, GREY_THREE_BY_THREE),
-        Accepted("OnePixel", Picture(2, 1, 1, 24), {1, 2, 3}, {3, 2, 1}),
-        Accepted("WidthZero", Picture(2, 0, 5, 24), {}, {}),
-        Accepted("HeightZero", Picture(2, 7, 0, 32), {}, {}),
-        Accepted("GreyEmpty", Picture(3, 0, 0, 8), {}, {}),
+        Accepted("OnePixel", TargaPicture(2, 1, 1, 24), {1, 2, 3}, {3, 2, 1}),
+        Accepted("WidthZero", TargaPicture(2, 0, 5, 24), {}, {}),
+        Accepted("HeightZero", TargaPicture(2, 7, 0, 32), {}, {}),
+        Accepted("GreyEmpty", TargaPicture(3, 0, 0, 8), {}, {}),
         Accepted("ImageIdSkipped", WithId(twoByTwo, 5), Concat(Filler(5, 0xaa), TWO_BY_TWO_24),
                  TWO_BY_TWO_24_READ),
         Accepted("LongestImageIdSkipped", WithId(twoByTwo, 255),
@@ -298,54 +257,54 @@ std::vector<ReadCase> ReadCases()
                  TWO_BY_TWO_24_READ),
         Accepted("TrailingBytesIgnored", twoByTwo, Concat(TWO_BY_TWO_24, Filler(26, 0xcc)),
                  TWO_BY_TWO_24_READ),
-        Accepted("TopLeftRowsReversed", Picture(3, 3, 3, 8, 0x20), GREY_THREE_BY_THREE,
+        Accepted("TopLeftRowsReversed", TargaPicture(3, 3, 3, 8, 0x20), GREY_THREE_BY_THREE,
                  {7, 8, 9, 4, 5, 6, 1, 2, 3}),
-        Accepted("RightToLeftRowsMirrored", Picture(3, 3, 3, 8, 0x10), GREY_THREE_BY_THREE,
+        Accepted("RightToLeftRowsMirrored", TargaPicture(3, 3, 3, 8, 0x10), GREY_THREE_BY_THREE,
                  {3, 2, 1, 6, 5, 4, 9, 8, 7}),
-        Accepted("TopRightBoth", Picture(3, 3, 3, 8, 0x30), GREY_THREE_BY_THREE,
+        Accepted("TopRightBoth", TargaPicture(3, 3, 3, 8, 0x30), GREY_THREE_BY_THREE,
                  {9, 8, 7, 6, 5, 4, 3, 2, 1}),
         // Whole pixels move, their channels swapped.
-        Accepted("TopRight24", Picture(2, 2, 2, 24, 0x30), TWO_BY_TWO_24,
+        Accepted("TopRight24", TargaPicture(2, 2, 2, 24, 0x30), TWO_BY_TWO_24,
                  {120, 110, 100, 90, 80, 70, 60, 50, 40, 30, 20, 10}),
-        Accepted("TopLeft32", Picture(2, 1, 2, 32, 0x28), TWO_BY_ONE_32, {7, 6, 5, 8, 3, 2, 1, 4}),
+        Accepted("TopLeft32", TargaPicture(2, 1, 2, 32, 0x28), TWO_BY_ONE_32, {7, 6, 5, 8, 3, 2, 1, 4}),
         // Larger pictures, of odd sizes, every row turned or mirrored.
-        AcceptedPattern("ManyChunks24", Picture(2, 301, 211, 24)),
-        AcceptedPattern("ManyChunks32", Picture(2, 257, 131, 32, 8)),
-        AcceptedPattern("ExactlyOneChunk24", Picture(2, 128, 256, 24)),
-        AcceptedPattern("ManyChunksTopRight24", Picture(2, 301, 211, 24, 0x30)),
-        AcceptedPattern("ManyChunksTopLeft32", Picture(2, 257, 131, 32, 0x28)),
-        AcceptedPattern("LargeGreyTopLeft", Picture(3, 1001, 130, 8, 0x20)),
+        AcceptedPattern("ManyChunks24", TargaPicture(2, 301, 211, 24)),
+        AcceptedPattern("ManyChunks32", TargaPicture(2, 257, 131, 32, 8)),
+        AcceptedPattern("ExactlyOneChunk24", TargaPicture(2, 128, 256, 24)),
+        AcceptedPattern("ManyChunksTopRight24", TargaPicture(2, 301, 211, 24, 0x30)),
+        AcceptedPattern("ManyChunksTopLeft32", TargaPicture(2, 257, 131, 32, 0x28)),
+        AcceptedPattern("LargeGreyTopLeft", TargaPicture(3, 1001, 130, 8, 0x20)),
 
-        Refused("ColourMapType2", File(WithColourMap(twoByTwo, 2, 0, 0), TWO_BY_TWO_24),
+        Refused("ColourMapType2", TargaFileBytes(WithColourMap(twoByTwo, 2, 0, 0), TWO_BY_TWO_24),
                 TypeOnly(2)),
         RefusedAfterHeader("ColourMapEntrySize0", WithColourMap(twoByTwo, 1, 1, 0), TWO_BY_TWO_24),
         RefusedAfterHeader("ColourMapEntrySize8", WithColourMap(twoByTwo, 1, 1, 8),
                            Concat(Filler(1, 0), TWO_BY_TWO_24)),
         RefusedAfterHeader("ColourMapEntrySize33", WithColourMap(twoByTwo, 1, 1, 33),
                            Concat(Filler(5, 0), TWO_BY_TWO_24)),
-        RefusedAfterHeader("NegativeWidth", Picture(2, 0x8000, 1, 24), Pattern(64)),
-        RefusedAfterHeader("NegativeHeight", Picture(2, 1, 0xffff, 24), Pattern(64)),
+        RefusedAfterHeader("NegativeWidth", TargaPicture(2, 0x8000, 1, 24), Pattern(64)),
+        RefusedAfterHeader("NegativeHeight", TargaPicture(2, 1, 0xffff, 24), Pattern(64)),
         // -1 x -1 pixels: a product taken without the sign would be 1 byte.
-        RefusedAfterHeader("NegativeBoth", Picture(3, 0xffff, 0xffff, 8), Pattern(64)),
-        RefusedAfterHeader("InterleavedTwoWay", Picture(2, 2, 2, 24, 0x40), TWO_BY_TWO_24),
-        RefusedAfterHeader("InterleavedFourWay", Picture(2, 2, 2, 24, 0x80), TWO_BY_TWO_24),
-        RefusedAfterHeader("AlphaBitsIn24", Picture(2, 2, 2, 24, 8), TWO_BY_TWO_24),
-        RefusedAfterHeader("FourAlphaBitsIn32", Picture(2, 2, 1, 32, 4), TWO_BY_ONE_32),
-        RefusedAfterHeader("AlphaBitsInGrey", Picture(3, 3, 3, 8, 1), GREY_THREE_BY_THREE),
+        RefusedAfterHeader("NegativeBoth", TargaPicture(3, 0xffff, 0xffff, 8), Pattern(64)),
+        RefusedAfterHeader("InterleavedTwoWay", TargaPicture(2, 2, 2, 24, 0x40), TWO_BY_TWO_24),
+        RefusedAfterHeader("InterleavedFourWay", TargaPicture(2, 2, 2, 24, 0x80), TWO_BY_TWO_24),
+        RefusedAfterHeader("AlphaBitsIn24", TargaPicture(2, 2, 2, 24, 8), TWO_BY_TWO_24),
+        RefusedAfterHeader("FourAlphaBitsIn32", TargaPicture(2, 2, 1, 32, 4), TWO_BY_ONE_32),
+        RefusedAfterHeader("AlphaBitsInGrey", TargaPicture(3, 3, 3, 8, 1), GREY_THREE_BY_THREE),
         RefusedAfterHeader("ImageIdCut", WithId(twoByTwo, 10), Filler(5, 0xaa)),
         RefusedAfterHeader("ColourMapCut", WithColourMap(twoByTwo, 1, 4, 24), Filler(11, 0xbb)),
         RefusedAfterHeader("PixelsAfterImageIdCut", WithId(twoByTwo, 10),
                            Concat(Filler(10, 0xaa), Truncated(TWO_BY_TWO_24, 11))),
         // 32767 x 32767 x 4 bytes asked for by a 30-byte file.
-        RefusedAfterHeader("GigabytesAskedByThirtyBytes", Picture(2, 0x7fff, 0x7fff, 32, 8),
+        RefusedAfterHeader("GigabytesAskedByThirtyBytes", TargaPicture(2, 0x7fff, 0x7fff, 32, 8),
                            Pattern(12)),
-        RefusedAfterHeader("GigabytesAskedByGrey", Picture(3, 0x7fff, 0x7fff, 8), Pattern(12)),
+        RefusedAfterHeader("GigabytesAskedByGrey", TargaPicture(3, 0x7fff, 0x7fff, 8), Pattern(12)),
         PixelsCut("PixelsCutByOneByte", twoByTwo, 1),
         PixelsCut("NoPixelsAtAll", twoByTwo, 12),
         PixelsCut("PixelsCut32", twoByOne32, 3),
         PixelsCut("GreyPixelsCut", grey, 1),
-        PixelsCut("LastChunkCut", Picture(2, 301, 211, 24), 1),
-        PixelsCut("LastChunkMissing", Picture(2, 301, 211, 24), 301 * 211 * 3 - 2048 * 48),
+        PixelsCut("LastChunkCut", TargaPicture(2, 301, 211, 24), 1),
+        PixelsCut("LastChunkMissing", TargaPicture(2, 301, 211, 24), 301 * 211 * 3 - 2048 * 48),
     };
     for (uint8_t imageType : {0, 1, 9, 10, 11, 32, 33, 255})
         cases.push_back(RefusedType(imageType));
@@ -416,15 +375,7 @@ protected:
     std::string Write(const Bytes &bytes)
     {
         const std::string path = folder + "/picture.tga";
-        std::FILE *file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        if (file != nullptr) {
-            // An empty vector's data() may be NULL, which fwrite must not get.
-            if (!bytes.empty()) {
-                EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-            }
-            EXPECT_EQ(std::fclose(file), 0);
-        }
+        EXPECT_TRUE(WriteFileBytes(path, bytes)) << path;
         return path;
     }
 

@@ -10,11 +10,6 @@ CHANGED = 1.5
 SAME = 0.5
 # Frames drawn between two pictures that must be alike: enough for any motion to show.
 STILL_SWAPS = 100
-# Holding an arrow adds a step to the speed on every pass, and every frame turns the cube by the
-# speed: held for HELD_SWAPS frames and watched for TURN_SWAPS more, it turns by about
-# HELD_SWAPS * TURN_SWAPS * 0.001 degrees (20 here) however fast the machine draws.
-HELD_SWAPS = 200
-TURN_SWAPS = 100
 # The middle of the front face at rest, where the light's effect is measured.
 CENTRE = (256, 176, 384, 304)
 # Light 1 sits 2 units behind the eye: ambient 0.5 * 0.2 plus the global 0.2 * 0.2 plus diffuse 0.8

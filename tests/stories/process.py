@@ -52,13 +52,13 @@ def preload(env, library):
 
 
 class Run:
-    """One run of a command in a folder, its standard error kept in a file there (a pipe left
-    unread could stall a program that says much)."""
+    """One run of a command in a folder, its standard error kept in a file there or in log_folder
+    (a pipe left unread could stall a program that says much)."""
 
-    def __init__(self, command, folder, env, name=None):
+    def __init__(self, command, folder, env, name=None, log_folder=None):
         self.name = name or os.path.basename(command[0])
         self.folder = folder
-        self.stderr_path = os.path.join(folder, "stderr.txt")
+        self.stderr_path = os.path.join(log_folder or folder, "stderr.txt")
         with open(self.stderr_path, "wb") as log:
             self.process = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
                                             stdout=subprocess.DEVNULL, stderr=log,

@@ -8,7 +8,7 @@ import shutil
 import tempfile
 
 import swaps
-from process import WAIT_BOUND, Run, wait_until
+from process import WAIT_BOUND, Run, wait_until, without_display
 
 # start()'s texture: the build's own qor.tga.
 DEFAULT = object()
@@ -16,6 +16,14 @@ DEFAULT = object()
 SWAP_PERIOD_MS = 5
 # Lines a sanitizer reports a fault with: never noise.
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
+
+
+def is_noise(line, noise):
+    """True for a line of the platform's own, by the named patterns of noise; a sanitizer's report
+    never is."""
+    if any(mark in line for mark in SANITIZER_MARKS):
+        return False
+    return any(re.search(pattern, line) for pattern in noise.values())
 
 
 class Window:
@@ -64,10 +72,12 @@ class Session:
     def counter_library(self):
         return swaps.library("native")
 
-    def start(self, texture=DEFAULT, environment=None, prepare=None):
+    def start(self, texture=DEFAULT, environment=None, prepare=None, display=True):
         """Starts the program in a fresh working folder of its own whose qor.tga holds the texture
         (DEFAULT: the build's; None: no qor.tga at all). environment adds variables; prepare(folder),
-        if given, runs before the program starts. Standard error is captured, frames are counted."""
+        if given, runs before the program starts. Standard error is captured, frames are counted.
+        With display=False the program has no display of any kind: no DISPLAY, no WAYLAND_DISPLAY,
+        and a runtime folder of its own, where no compositor's socket lies."""
         self.end_program()
         self.folder = tempfile.mkdtemp(prefix="velta-story-")
         self.cleanups.append(lambda folder=self.folder: shutil.rmtree(folder, ignore_errors=True))
@@ -81,6 +91,10 @@ class Session:
             prepare(self.folder)
         self.report_path = os.path.join(self.folder, "swaps.log")
         env = dict(self.program_environment(), **(environment or {}))
+        if not display:
+            runtime = os.path.join(self.folder, "runtime")
+            os.mkdir(runtime, 0o700)
+            env = dict(without_display(env), XDG_RUNTIME_DIR=runtime)
         env = swaps.environment(env, self.counter_library(), self.report_path, SWAP_PERIOD_MS)
         self.run = Run(self.program_command(), self.folder, env, name=f"the program on {self.name}")
 
@@ -163,9 +177,7 @@ class Session:
         return self.message_box_lines(self.stderr_text().splitlines())
 
     def is_noise(self, line):
-        if any(mark in line for mark in SANITIZER_MARKS):
-            return False
-        return any(re.search(pattern, line) for pattern in self.NOISE.values())
+        return is_noise(line, self.NOISE)
 
     def stderr_lines(self):
         """The program's standard error, without the platform's own lines (NOISE) and without the
@@ -205,7 +217,15 @@ class Session:
     def screenshot(self, window):
         raise NotImplementedError
 
+    def key_burst(self, taps):
+        """Taps the keys given, "alt+b" for combinations, as fast as the platform takes them."""
+        raise NotImplementedError
+
     def request_close(self, window):
+        raise NotImplementedError
+
+    def manager_close(self, window):
+        """The close request as a window manager makes it on the user's behalf."""
         raise NotImplementedError
 
     def minimise(self, window, holding=None):
@@ -216,6 +236,13 @@ class Session:
 
     def dismiss_message_box(self):
         raise NotImplementedError
+
+    def wait_for_message_box(self):
+        """The first message box standing; fails at once if the program ends first."""
+        def box():
+            self.check_running("a message box appeared")
+            return next(iter(self.message_box_windows()), None)
+        return wait_until(box, f"a message box on {self.name}", step=0.05)
 
     def message_box_windows(self):
         """The message boxes standing now, as windows."""

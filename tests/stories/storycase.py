@@ -3,9 +3,7 @@ A story module ends with `load_tests = over_platforms(StoryClass, ...)`; each cl
 row VELTA_PLATFORMS selects, as StoryClass_<row>. A test asks for its session with the capabilities
 it needs, and a row without one is skipped with the table's reason."""
 
-import os
 import re
-import tempfile
 import time
 import unittest
 
@@ -13,11 +11,10 @@ import platforms
 from cube import CHANGED, STILL_SWAPS
 from process import WAIT_BOUND, wait_until
 from session import SANITIZER_MARKS
+from shots import SavesShots
 
-ARTIFACTS = os.environ.get("VELTA_ARTIFACTS", tempfile.gettempdir())
 
-
-class StoryCase(unittest.TestCase):
+class StoryCase(SavesShots):
     platform = None  # the row, set on the class made for it
 
     def setUp(self):
@@ -37,26 +34,8 @@ class StoryCase(unittest.TestCase):
         self.addCleanup(self.session.close)
         return self.session
 
-    def run(self, result=None):
-        # The result is the one public record of a failure: the outcome that tearDown could ask
-        # still reads as a success there after a failed assertion.
-        failed_before = self.failures_in(result)
-        result = super().run(result)
-        if result is not None and self.failures_in(result) > failed_before:
-            self.save_shots()
-        return result
-
-    @staticmethod
-    def failures_in(result):
-        return 0 if result is None else len(result.failures) + len(result.errors)
-
-    def save_shots(self):
-        row = self.platform.name if self.platform else "none"
-        for name, image in getattr(self, "shots", {}).items():
-            # A shot may be named after a command line, paths and all: one file name still.
-            path = os.path.join(ARTIFACTS, re.sub(r"[^\w.-]+", "_", f"{self._testMethodName}-{row}-{name}") + ".png")
-            image.save_png(path)
-            print(f"saved {path}")
+    def shot_prefix(self):
+        return f"{self._testMethodName}-{self.platform.name if self.platform else 'none'}"
 
     # Steps every story takes the same way.
 

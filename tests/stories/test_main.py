@@ -6,11 +6,17 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cube import (CHANGED, CLIENT, HELD_SWAPS, LIGHT_SHOWS, LIT_RATIO, SAME, TURN_SWAPS,  # noqa: E402
-                  brightness, front_face_problem)
+from cube import CHANGED, CLIENT, LIGHT_SHOWS, LIT_RATIO, SAME, brightness, front_face_problem  # noqa: E402
 from picture import read_tga  # noqa: E402
 from process import wait_until  # noqa: E402
 from storycase import StoryCase, over_platforms  # noqa: E402
+
+# Holding an arrow adds a step of 0.001 degrees a frame to the speed on every pass, and every frame
+# turns the cube by the speed, however fast the machine draws: held for this many frames, Right
+# gives 0.04 degrees a frame. The cube then spins until its picture differs from the one at rest
+# by AWAY_FROM_REST, some ten degrees.
+SLOW_HELD_SWAPS = 40
+AWAY_FROM_REST = 6.0
 
 
 class MainStory(StoryCase):
@@ -72,20 +78,21 @@ class MainStory(StoryCase):
                         "the cube moves after F1 although no key was pressed")
         self.assertLess(recreated.difference(rest), SAME, "F1 changed the cube at rest")
 
-        self.press("Right", lambda: session.wait_frames(HELD_SWAPS), "Right held")
-        session.wait_frames(TURN_SWAPS)
-        spinning = self.still_shot(window, "spinning")
-        self.assertGreater(spinning.difference(rest), CHANGED, "holding Right did not turn the cube")
+        # A short hold gives a slow spin: between the last frame before F1 and the one the
+        # program is stopped at after it (tens of frames on a fast machine) the cube turns by a
+        # degree or two, while it stands well away from rest.
+        self.press("Right", lambda: session.wait_frames(SLOW_HELD_SWAPS), "Right held")
+        self.wait_for_picture(window, "spinning", lambda image: None if image.difference(rest) > AWAY_FROM_REST
+                              else f"differs from the cube at rest by {image.difference(rest):.2f} only")
         self.assert_keeps_changing(window, "spinning")
 
         # Spinning, F1 keeps the cube's angle: the new window's first frame lies near the old
         # window's last, not near the cube at rest. And it keeps the speed.
         window, before, after = self.recreate(window, "F1-spinning")
-        away = before.difference(rest)
-        self.assertGreater(away, CHANGED, "before F1 the cube looks as at rest")
-        self.assertLess(after.difference(before), away / 2,
-                        f"the cube lost its angle across F1: its first frame differs from the last before F1 "
-                        f"by {after.difference(before):.2f}, the last before F1 from the cube at rest by {away:.2f}")
+        self.assertGreater(before.difference(rest), CHANGED, "before F1 the cube looks as at rest")
+        kept, lost = after.difference(before), after.difference(rest)
+        self.assertLess(kept, lost / 2, f"the cube lost its angle across F1: its first frame differs from the "
+                                        f"last before F1 by {kept:.2f}, from the cube at rest by {lost:.2f}")
         self.assert_keeps_changing(window, "recreated-spinning")
 
         self.end_with_escape(window)

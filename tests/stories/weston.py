@@ -20,7 +20,9 @@ BOX_TITLES = ("ERROR", "SHUTDOWN ERROR")
 MODULE = os.environ.get("VELTA_WESTON_MODULE", "")
 KEEP_LIBRARIES = os.environ.get("VELTA_KEEP_LIBRARIES", "")
 SHOT = os.environ.get("VELTA_WESTON_SHOT", "")
-SOCKET_NAME = "wayland-velta"
+# The name a client takes when WAYLAND_DISPLAY is unset, in the session's own runtime folder: a
+# program started "without a display" that kept the runtime folder would find this compositor.
+SOCKET_NAME = "wayland-0"
 
 # Linux input key codes of the keys the stories press.
 KEY_CODES = {"Escape": 1, "Return": 28, "l": 38, "F1": 59, "Up": 103, "Left": 105, "Right": 106,
@@ -235,7 +237,7 @@ class WestonSession(Session):
 
     def dismiss_message_box(self):
         """Return, held until the box is gone, once the box has the focus."""
-        box = wait_until(lambda: next(iter(self.message_box_windows()), None), f"a message box on {self.name}")
+        box = self.wait_for_message_box()
         self.weston.wait_for_focus(box.key, while_running=self.check_running)
         self.key_down("Return")
         try:

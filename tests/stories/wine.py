@@ -6,10 +6,11 @@ area, and Wine leaves the X focus where it is: the session gives it as a manager
 
 import os
 import re
+import subprocess
 
 import swaps
 import wineprefix
-from process import wait_until
+from process import WAIT_BOUND
 from session import Window
 from xserver import BOX_TITLES, XSession
 
@@ -93,5 +94,11 @@ class WineSession(XSession):
         # Wine waits about 2 s for X to withdraw a window the program has destroyed.
         return super().wait_end(timeout or 60)
 
-    def windows_gone(self):
-        return wait_until(lambda: not self.windows(), "velta.exe's windows withdrawn")
+    def post_keys(self, direction, *codes):
+        """Posts key messages ("down" or "up", codes in decimal or 0x hexadecimal) to the VELTA
+        window from another Windows program of the prefix."""
+        poster = subprocess.run(wineprefix.command(self.prefix, [os.environ["VELTA_POST_KEY"], direction, *codes]),
+                                env=wineprefix.environment(self.prefix, self.x.env), capture_output=True,
+                                text=True, timeout=WAIT_BOUND)
+        if poster.returncode != 0:
+            raise AssertionError(f"post_key {direction} {codes}: {poster.stdout}{poster.stderr}")

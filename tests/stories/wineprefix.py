@@ -1,7 +1,7 @@
-"""Wine for the tests: a private 32-bit Wine prefix per test run, and Windows programs run in it.
+"""Wine for the tests: private 32-bit Wine prefixes of a test run, and Windows programs run in them.
 
-A test run makes one prefix (inside its build folder), boots it once, runs every Windows program of
-the run in it and ends its wineserver when the run is over. Programs of one prefix may show on
+A CTest fixture makes each prefix (inside the build folder), boots it once, and ends its
+wineserver when the run is over; the one set-up is setup() here, through the command line. Programs of one prefix may show on
 different X servers side by side, but they share one Windows desktop: only one of their windows
 has the keyboard focus, and FindWindow finds any of them. Tests that drive windows take turns.
 
@@ -31,12 +31,13 @@ From the shell or CMake:
 with its status (WINEDEBUG from the environment, else "-all"); without DISPLAY it gives the program
 a private Xvfb of its own. `check` fails naming each missing piece of Wine or 32-bit Mesa.
 
-In CMake (the windows-x86-tests preset, tests/windows/CMakeLists.txt): programs built there run
+In CMake: in the windows-x86-tests preset (tests/windows/CMakeLists.txt) programs built there run
 through `run` when CTest starts them; use_wine_prefix(TEST...) makes tests require the fixture
-`wine_prefix` (boot before the first, wineserver ended after the last) and gives them
-VELTA_WINE_PREFIX; use_wine_desktop(TEST...) does the same for tests that drive windows, and runs
-them one at a time; add_windows_test(NAME SOURCE...) builds a GoogleTest program and registers it
-as a test of the prefix.
+`wine_prefix` and gives them VELTA_WINE_PREFIX; add_windows_test(NAME SOURCE...) builds a
+GoogleTest program and registers it as a test of the prefix. In the Linux build
+(tests/stories/CMakeLists.txt) each Windows row of the stories has a prefix and fixture of its
+own, wine_prefix_<row>, and use_story_wine_prefix(TEST ROW) makes a test use it and take turns
+on its desktop.
 """
 
 import os

@@ -37,6 +37,7 @@ class XServer:
         self.display = ":" + number
         self.env = dict(without_display(), DISPLAY=self.display)
         self.clients = []
+        self.folders = []
 
     def close(self):
         for client in self.clients:
@@ -48,6 +49,8 @@ class XServer:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        for folder in self.folders:
+            shutil.rmtree(folder, ignore_errors=True)
 
     def run(self, *args, check=True):
         return subprocess.run(args, env=self.env, check=check, capture_output=True, text=True, timeout=30)
@@ -100,14 +103,15 @@ class XServer:
                 return line.split(":", 1)[1].strip()
         return None
 
-    def start_window_manager(self):
-        """icewm on this server, with a home folder of its own, once it manages windows; close()
-        ends it."""
-        home = tempfile.mkdtemp(prefix="velta-icewm-")
+    def start_window_manager(self, home=None):
+        """icewm on this server, with a home folder of its own (made and removed here unless given),
+        once it manages windows; close() ends it."""
+        if home is None:
+            home = tempfile.mkdtemp(prefix="velta-icewm-")
+            self.folders.append(home)
         manager = subprocess.Popen(["icewm"], env=dict(self.env, HOME=home), stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
         self.clients.append(manager)
-        self.close_home = lambda: shutil.rmtree(home, ignore_errors=True)
 
         def managing():
             if manager.poll() is not None:
@@ -123,6 +127,12 @@ class XServer:
         self.clients.append(client)
         self.activate(self.wait_for_window("other"))
         return client
+
+    def minimise(self, window, holding=None):
+        """Has the window manager minimise the window, and waits until it marks it iconic; the key
+        holding, if given, goes down in the same go."""
+        self.run("xdotool", *(("keydown", holding) if holding else ()), "windowminimize", str(window))
+        wait_until(lambda: self.window_state(window) == "Iconic", "the manager marking the window iconic")
 
     def activate(self, window):
         """Has the window manager activate the window, restoring it if minimised, and waits for its focus."""
@@ -148,7 +158,6 @@ class XSession(Session):
         self.manager = manager
         if manager:
             self.x.start_window_manager()
-            self.cleanups.append(lambda: self.x.close_home())
 
     def program_command(self):
         return [os.environ["VELTA_PROGRAM"]]
@@ -184,18 +193,26 @@ class XSession(Session):
     def screenshot(self, window):
         return self.x.screenshot(window.key)
 
+    def key_burst(self, taps, per_call=500):
+        """Taps keys (xdotool's names, "alt+b" for combinations) as fast as the server takes them."""
+        for start in range(0, len(taps), per_call):
+            self.x.run("xdotool", "key", "--delay", "0", *taps[start:start + per_call])
+
     def request_close(self, window):
-        """Under a manager the manager's close (_NET_CLOSE_WINDOW, as from its close button or a
-        taskbar), which sends WM_DELETE_WINDOW; bare, WM_DELETE_WINDOW itself."""
-        manager = ("--manager",) if self.manager else ()
-        subprocess.run([os.environ["VELTA_SEND_CLOSE"], *manager, str(window.key)], env=self.x.env,
+        """WM_DELETE_WINDOW, as a window manager sends it when the user clicks the close button."""
+        self.send_close(window)
+
+    def manager_close(self, window):
+        """The manager's close: _NET_CLOSE_WINDOW, as a taskbar or pager sends it, upon which the
+        manager sends the window WM_DELETE_WINDOW itself."""
+        self.send_close(window, "--manager")
+
+    def send_close(self, window, *options):
+        subprocess.run([os.environ["VELTA_SEND_CLOSE"], *options, str(window.key)], env=self.x.env,
                        check=True, timeout=30)
 
     def minimise(self, window, holding=None):
-        """Has the window manager minimise the window, and waits until it marks it iconic; the key
-        holding, if given, goes down in the same go."""
-        self.x.run("xdotool", *(("keydown", holding) if holding else ()), "windowminimize", str(window.key))
-        wait_until(lambda: self.x.window_state(window.key) == "Iconic", "the manager marking the window iconic")
+        self.x.minimise(window.key, holding)
 
     def restore(self, window, tap=None):
         """Has the manager activate the window again; the key tap, if given, pressed and let go in the
@@ -210,12 +227,6 @@ class XSession(Session):
     def message_box_windows(self):
         return [Window(key) for title in BOX_TITLES for key in self.x.find_windows(title)
                 if self.x.is_viewable(key)]
-
-    def wait_for_message_box(self):
-        def box():
-            self.check_running("a message box appeared")
-            return next(iter(self.message_box_windows()), None)
-        return wait_until(box, f"a message box on {self.name}", self.window_bound(), 0.05)
 
     def dismiss_message_box(self):
         box = self.wait_for_message_box()

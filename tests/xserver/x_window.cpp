@@ -2,53 +2,22 @@
 
 #include <X11/Xutil.h>
 
-namespace {
+#include <cstdio>
+#include <cstdlib>
 
-// The connection searching now, and the error handler it displaced. SDL's connection is another
-// client: a window it destroys can vanish between two requests of the search, and the BadWindow
-// that follows only says that the window is gone.
-Display *searching = nullptr;
-XErrorHandler displaced = nullptr;
-
-int IgnoreVanishedWindow(Display *display, XErrorEvent *error)
-{
-    if (display == searching && error->error_code == BadWindow)
-        return 0;
-    return displaced(display, error);
-}
-
-Window SearchTree(Display *display, Window parent, const std::string &title)
-{
-    Window root;
-    Window parentOfParent;
-    Window *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &parentOfParent, &children, &count))
-        return None;
-    Window found = None;
-    for (unsigned int i = 0; i < count && found == None; ++i) {
-        if (XWindowTitle(display, children[i]) == title)
-            found = children[i];
-        else
-            found = SearchTree(display, children[i], title);
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
-}  // namespace
-
+// The tests find windows with the one finder of the project, the script the stories and the demo
+// use too; it speaks to the server as a client of its own, as a window manager would.
 Window FindXWindow(Display *display, const std::string &title)
 {
-    searching = display;
-    displaced = XSetErrorHandler(IgnoreVanishedWindow);
-    Window found = SearchTree(display, DefaultRootWindow(display), title);
-    // The errors of the search's requests arrive before the handler goes back.
-    XSync(display, False);
-    XSetErrorHandler(displaced);
-    searching = nullptr;
-    return found;
+    const std::string command = std::string("DISPLAY='") + DisplayString(display) + "' '" FIND_WINDOW "' '" +
+                                title + "'";
+    std::FILE *found = popen(command.c_str(), "r");
+    if (found == nullptr)
+        return None;
+    char line[64] = "";
+    const bool read = std::fgets(line, sizeof line, found) != nullptr;
+    pclose(found);
+    return read ? static_cast<Window>(std::strtoul(line, nullptr, 16)) : None;
 }
 
 std::string XWindowTitle(Display *display, Window window)

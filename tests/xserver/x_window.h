@@ -5,8 +5,8 @@
 
 #include <string>
 
-// The first X window, depth first from the root, whose WM_NAME is `title`; None if there is none.
-// Windows that other clients destroy during the search are passed over.
+// The first X window, depth first from the root, whose name is `title` (scripts/find-window.sh);
+// None if there is none. Windows that other clients destroy during the search are passed over.
 Window FindXWindow(Display *display, const std::string &title);
 
 // WM_NAME of an X window; "" if it has none.
