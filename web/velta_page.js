@@ -6,7 +6,8 @@
   const screen = document.getElementById("screen");
   const ended = document.getElementById("ended");
   const picker = document.getElementById("picture");
-  // The running program, and the picture to start it with once it has ended.
+  // The running program, and the picture to start it with once it has ended. The program is
+  // window.veltaProgram too, for the console: veltaProgram.requestClose() asks it to end.
   let program = null;
   let nextPicture = null;
 
@@ -26,12 +27,13 @@
       onExit: finish,
       onAbort: function () { finish(null); },
     };
+    window.veltaProgram = program;
     VeltaProgram(program);
   }
 
   // Status null: the program stopped on a fault, which the console shows.
   function finish(status) {
-    program = null;
+    program = window.veltaProgram = null;
     screen.replaceChildren();
     if (nextPicture) {
       const picture = nextPicture;

@@ -100,6 +100,9 @@ class BrowserSession(Session):
         if environment:
             raise AssertionError("the page takes no environment")
         self.end_program()
+        self.console, self.alerts, self.requests = [], [], []
+        self.dialog_open = False
+        self.last_frames = {"swaps": 0, "windows": 0}
         root = tempfile.mkdtemp(prefix="velta-page-")
         self.cleanups.append(lambda: shutil.rmtree(root, ignore_errors=True))
         self.folder = os.path.join(root, PAGE_FOLDER)
@@ -322,7 +325,8 @@ class BrowserSession(Session):
                 self.key_up(tap)
 
     def request_close(self, window):
-        raise AssertionError("a page has no close request of its own")
+        """The page's own request that the program end, which it makes before starting it again."""
+        self.browser.evaluate("veltaProgram.requestClose(), true")
 
     # What only a page has.
 

@@ -11,8 +11,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cube import (CHANGED, HELD_SWAPS, LIT_RATIO, SAME, brightness, front_face_problem,  # noqa: E402
-                  quadrant_mismatches)
+from cube import CHANGED, LIT_RATIO, SAME, brightness, front_face_problem, quadrant_mismatches  # noqa: E402
 from picture import SIZE, Image, quadrant_colour, read_tga  # noqa: E402
 from process import wait_until  # noqa: E402
 from storycase import StoryCase, over_platforms  # noqa: E402
@@ -21,6 +20,8 @@ ENDED_TEXT = "VELTA has ended. Reload the page to start it again."
 # How long a hidden page is watched with a key held: more than the second by which the browser
 # spaces a hidden page's turns, and a hundred display frames had it gone on drawing.
 HIDDEN_WATCH = 2
+# Frames Right is held for after a lost context: enough for a spin that shows between two pictures.
+HELD_SWAPS = 100
 
 
 class PageStory(StoryCase):

@@ -34,7 +34,7 @@ struct PageEvent {
     DWORD time;
 };
 
-const BackendKey F1_KEY = {VK_F1, 0x3B, 0, 1, 0, 0, 0};
+const BackendKey F1_KEY = {VK_F1, 0x3B, 0, 1, 0, 0};
 
 std::vector<PageEvent> pendingEvents;
 int swappedSincePump = 1;
@@ -63,7 +63,6 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent *event, void *)
                       code.scanCode,
                       code.extended,
                       eventType == EMSCRIPTEN_EVENT_KEYDOWN,
-                      event->repeat != 0,
                       event->altKey != 0,
                       EventTime()};
     Keep(PAGE_KEY, key);
