@@ -38,6 +38,8 @@ FRAME_COUNTER = """
   window.requestAnimationFrame = function (callback) {
     const canvas = document.querySelector("#screen canvas");
     veltaFrames.swaps += 1;
+    if (veltaFrames.swaps === 1)
+      veltaFrames.firstSwapAt = performance.now();
     if (canvas && !counted.has(canvas)) {
       counted.add(canvas);
       veltaFrames.windows += 1;
@@ -81,8 +83,9 @@ class BrowserSession(Session):
     # Lines the browser itself puts on the page's console, by what says them.
     NOISE = {}
 
-    def __init__(self, name):
+    def __init__(self, name, page="velta.html"):
         super().__init__(name)
+        self.page = page
         self.browser = None
         self.server = None
         self.console = []
@@ -131,7 +134,7 @@ class BrowserSession(Session):
         self.started = True
 
     def page_url(self):
-        return f"http://127.0.0.1:{self.server.server_address[1]}/{PAGE_FOLDER}/velta.html"
+        return f"http://127.0.0.1:{self.server.server_address[1]}/{PAGE_FOLDER}/{self.page}"
 
     def page_event(self, method, params):
         if method == "Runtime.consoleAPICalled" and params["type"] in ("error", "warning"):
@@ -221,6 +224,14 @@ class BrowserSession(Session):
 
     def frame_windows(self):
         return self.frame_counts()["windows"]
+
+    def first_frame_ms(self):
+        """Milliseconds from the navigation to the first swap, once there has been one."""
+        return self.browser.evaluate("window.veltaFrames && veltaFrames.firstSwapAt || null")
+
+    def browser_cpu_seconds(self):
+        """Processor time of the browser and every process it started (renderer, GPU) so far."""
+        return self.browser.cpu_seconds()
 
     def frames_when_hidden(self):
         """The frames presented before the page was last hidden, while it stays hidden."""

@@ -126,6 +126,26 @@ class Browser:
         self.call("Browser.setWindowBounds", session=False, windowId=self.window_id(),
                   bounds={"windowState": state})
 
+    def cpu_seconds(self):
+        """User and system time of Chromium's processes so far: the browser and its descendants."""
+        children, times = {}, {}
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as file:
+                    fields = file.read().rpartition(")")[2].split()
+            except OSError:
+                continue
+            children.setdefault(int(fields[1]), []).append(int(entry))
+            times[int(entry)] = int(fields[11]) + int(fields[12])
+        total, waiting = 0, [self.run.pid]
+        while waiting:
+            pid = waiting.pop()
+            total += times.get(pid, 0)
+            waiting.extend(children.get(pid, []))
+        return total / os.sysconf("SC_CLK_TCK")
+
     def close(self):
         try:
             if not self.closed:
