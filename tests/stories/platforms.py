@@ -74,7 +74,8 @@ PLATFORMS = [
                       "soak": WINE_WITHDRAWS_SLOWLY, "page": NO_PAGE}),
     Platform("web", lambda: web_session("web"),
              can=frozenset({"page"}),
-             why_not={"minimise": "a hidden page stands for a minimised window: the page's own story runs it",
+             why_not={"minimise": "a hidden page's passes come a second apart, too few for held keys to build "
+                                  "a speed that shows: the page's own story checks the hidden page",
                       "wm_close": PAGE, "resize": PAGE,
                       "other_client": "another tab hides the page rather than taking its keys",
                       "dialog_window": "an alert is the browser's, outside the page's screenshot",
