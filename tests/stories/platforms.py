@@ -9,9 +9,9 @@ Capabilities a story may need:
   dialog_window  a message box is a window that can be shown in a screenshot
   no_display     the program can be started with no display of any kind
   posted_keys    another program of the platform can post key messages to the window
-  old_opengl     the OpenGL can be made to play one without non-power-of-two textures
   soak           hundreds of window re-creations within a story's time
   key_burst      thousands of real key events in one burst
+  gl_override    the program's OpenGL takes Mesa's overrides from the environment it is started in
   page           the program runs in a web page
 """
 
@@ -25,12 +25,15 @@ from xserver import XSession
 Platform = collections.namedtuple("Platform", "name make_session can why_not")
 
 NO_MANAGER = "no window manager runs here"
+WAYLAND_MANAGER = ("weston's shell minimises or resizes a window only when its client asks, and Wayland tells "
+                   "no client that it was minimised")
+NO_DISPLAY_NO_MANAGER = "with no display there is no window manager either: the run is the x11 row's"
+WINE_WITHDRAWS_SLOWLY = ("without a window manager Wine waits about 2 s for each destroyed window to be withdrawn: "
+                         "200 re-creations would take minutes (the wine-icewm row runs the soak)")
+WINE_WITHOUT_DISPLAY = "Wine without a display shows no message box at all, so none can be read back"
+ONLY_WINDOWS_POSTS = "only Windows programs post key messages to a window"
 NO_PAGE = "the program runs in a window, not in a web page"
 PAGE = "a web page has no window manager and no window of its own"
-WAYLAND_MANAGER = "weston's desktop shell minimises and resizes only at the client's request"
-LINUX_PROGRAM_ELSEWHERE = "the same Linux program as on the x11 row, which runs this story"
-WINE_WITHDRAWS_SLOWLY = "Wine takes about 2 s to withdraw a destroyed window: 200 re-creations would take minutes"
-ONLY_WINDOWS_POSTS = "only Windows programs post key messages to a window"
 
 
 def web_session(name):
@@ -41,37 +44,30 @@ def web_session(name):
 
 PLATFORMS = [
     Platform("x11", lambda: XSession("x11"),
-             can=frozenset({"dialog_window", "no_display", "old_opengl", "soak", "key_burst"}),
+             can=frozenset({"dialog_window", "no_display", "soak", "key_burst", "gl_override"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
                       "other_client": NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE}),
     Platform("icewm", lambda: XSession("icewm", manager=True),
-             can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "old_opengl",
-                            "key_burst"}),
-             why_not={"no_display": LINUX_PROGRAM_ELSEWHERE, "soak": LINUX_PROGRAM_ELSEWHERE,
-                      "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE}),
+             can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "key_burst",
+                            "soak", "gl_override"}),
+             why_not={"no_display": NO_DISPLAY_NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE}),
     Platform("wayland", lambda: WestonSession("wayland"),
-             can=frozenset({"dialog_window", "no_display", "soak"}),
+             can=frozenset({"dialog_window", "no_display", "soak", "gl_override"}),
              why_not={"minimise": WAYLAND_MANAGER, "resize": WAYLAND_MANAGER,
                       "wm_close": "weston's close request is the only one there: the close story runs it",
                       "other_client": "the control module drives the program's surfaces only",
-                      "old_opengl": "on Wayland Mesa draws through EGL, whose extension list the x11 row's "
-                                    "override does not reach",
                       "key_burst": "the control module takes one key a command: the x11 row's burst is "
                                    "the one through a real input path",
                       "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE}),
     Platform("wine", lambda: WineSession("wine"),
-             can=frozenset({"dialog_window", "posted_keys", "key_burst"}),
+             can=frozenset({"dialog_window", "posted_keys", "key_burst", "gl_override"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
                       "other_client": NO_MANAGER, "soak": WINE_WITHDRAWS_SLOWLY,
-                      "no_display": "Wine without a display has no window and no message box to show",
-                      "old_opengl": "Wine's OpenGL is checked on the x11 and icewm rows' Mesa",
-                      "page": NO_PAGE}),
+                      "no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE}),
     Platform("wine-icewm", lambda: WineSession("wine-icewm", manager=True),
              can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "posted_keys",
-                            "key_burst"}),
-             why_not={"no_display": "Wine without a display has no window and no message box to show",
-                      "old_opengl": "Wine's OpenGL is checked on the x11 and icewm rows' Mesa",
-                      "soak": WINE_WITHDRAWS_SLOWLY, "page": NO_PAGE}),
+                            "key_burst", "soak", "gl_override"}),
+             why_not={"no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE}),
     Platform("web", lambda: web_session("web"),
              can=frozenset({"page"}),
              why_not={"minimise": "a hidden page's passes come a second apart, too few for held keys to build "
@@ -81,14 +77,15 @@ PLATFORMS = [
                       "dialog_window": "an alert is the browser's, outside the page's screenshot",
                       "no_display": "the page is the display",
                       "posted_keys": ONLY_WINDOWS_POSTS,
-                      "old_opengl": "WebGL 1 takes any texture size the project's GL layer hands it",
                       "soak": "each re-creation waits for display frames: 200 would take minutes",
                       "key_burst": "the page gets its keys one DevTools command each, not from a real "
-                                   "input path"}),
+                                   "input path",
+                      "gl_override": "a page has no environment, and its OpenGL is the project's layer over "
+                                     "the browser's WebGL, not Mesa's"}),
 ]
 
 CAPABILITIES = frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "no_display",
-                          "posted_keys", "old_opengl", "soak", "key_burst", "page"})
+                          "posted_keys", "soak", "key_burst", "gl_override", "page"})
 
 
 def selected():

@@ -45,8 +45,8 @@ class Window:
 
 
 class Session:
-    """The abstract session. A subclass starts the program its own way (launch), finds its windows
-    and drives them; the program's process, frames and standard error are handled here once."""
+    """The abstract session. A subclass gives the program's command and environment, finds its
+    windows and drives them; the program's process, frames and standard error are handled here once."""
 
     name = "abstract"
     # Lines of the platform's own on standard error, by what says them: each a regular expression.
@@ -194,9 +194,11 @@ class Session:
     # The windows: each platform's own.
 
     def wait_for_window(self, other_than=()):
+        """The program's main window, viewable and none of the ones given, polled with a bound."""
         raise NotImplementedError
 
     def windows(self):
+        """The program's main windows now standing."""
         raise NotImplementedError
 
     def client_size(self, window):
@@ -206,22 +208,26 @@ class Session:
         raise NotImplementedError
 
     def focus(self, window):
+        """Waits until the window has the keyboard focus, so that the next key goes to it."""
         raise NotImplementedError
 
     def key_down(self, key):
+        """Key names: "Up" "Down" "Left" "Right" "l" "F1" "Escape" "Return"."""
         raise NotImplementedError
 
     def key_up(self, key):
-        raise NotImplementedError
-
-    def screenshot(self, window):
         raise NotImplementedError
 
     def key_burst(self, taps):
         """Taps the keys given, "alt+b" for combinations, as fast as the platform takes them."""
         raise NotImplementedError
 
+    def screenshot(self, window):
+        """The window's client area only."""
+        raise NotImplementedError
+
     def request_close(self, window):
+        """The platform's close request (WM_DELETE_WINDOW, xdg_toplevel's close, ...)."""
         raise NotImplementedError
 
     def manager_close(self, window):
@@ -229,12 +235,30 @@ class Session:
         raise NotImplementedError
 
     def minimise(self, window, holding=None):
+        """Has the manager minimise the window, the key holding (if given) going down in the same go."""
         raise NotImplementedError
 
     def restore(self, window, tap=None):
+        """Has the manager restore the window, the key tap (if given) pressed and let go in the same go."""
         raise NotImplementedError
 
-    def dismiss_message_box(self):
+    def minimised(self, window):
+        raise NotImplementedError
+
+    def activate(self, window):
+        """Has the manager give the window the focus again; returns once it has it."""
+        raise NotImplementedError
+
+    def start_other_client(self):
+        """Another program's window, once it has the keyboard focus."""
+        raise NotImplementedError
+
+    def resize(self, window, size):
+        """Has the window manager resize the window; returns once its client area has that size."""
+        raise NotImplementedError
+
+    def message_box_windows(self):
+        """The message boxes standing now, as windows."""
         raise NotImplementedError
 
     def wait_for_message_box(self):
@@ -244,14 +268,6 @@ class Session:
             return next(iter(self.message_box_windows()), None)
         return wait_until(box, f"a message box on {self.name}", step=0.05)
 
-    def message_box_windows(self):
-        """The message boxes standing now, as windows."""
-        raise NotImplementedError
-
-    def start_other_client(self):
-        """Another program's window, once it has the keyboard focus."""
-        raise NotImplementedError
-
-    def resize(self, window, size):
-        """Has the window manager resize the window; returns once its client area has that size."""
+    def dismiss_message_box(self):
+        """Answers the box on screen as a user would (Return)."""
         raise NotImplementedError

@@ -113,7 +113,7 @@ class DesktopStory(StoryCase):
         session, window = self.start("other_client")
         session.start_other_client()
         session.wait_frames(STILL_SWAPS, "frames while another program has the focus")
-        self.assertEqual(session.window_state(window), "Normal")
+        self.assertFalse(session.minimised(window), "the window left the normal state")
         session.activate(window)
         self.end_with_escape(window)
 

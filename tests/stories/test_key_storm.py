@@ -7,7 +7,6 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cube import CHANGED  # noqa: E402
 from storycase import StoryCase, over_platforms  # noqa: E402
 
 EVENTS = 20000

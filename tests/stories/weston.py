@@ -188,8 +188,6 @@ class WestonSession(Session):
     until its effect shows is one press). A window counts once it has the keyboard focus, as
     weston gives it on mapping."""
 
-    NOISE = {}
-
     def __init__(self, name):
         super().__init__(name)
         self.weston = Weston(key_repeat=False)

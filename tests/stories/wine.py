@@ -90,10 +90,6 @@ class WineSession(XSession):
     def raw_box_line(self, line):
         return bool(MESSAGE_BOX_TRACE.search(line))
 
-    def wait_end(self, timeout=None):
-        # Wine waits about 2 s for X to withdraw a window the program has destroyed.
-        return super().wait_end(timeout or 60)
-
     def post_keys(self, direction, *codes):
         """Posts key messages ("down" or "up", codes in decimal or 0x hexadecimal) to the VELTA
         window from another Windows program of the prefix."""

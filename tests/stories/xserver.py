@@ -149,8 +149,6 @@ class XSession(Session):
     """The Linux program on a private Xvfb without auto-repeat (a key held until its effect shows
     is one press), bare or under icewm (manager=True)."""
 
-    NOISE = {}
-
     def __init__(self, name, manager=False):
         super().__init__(name)
         self.x = XServer(key_repeat=False)
@@ -167,10 +165,7 @@ class XSession(Session):
 
     def wait_for_window(self, other_than=()):
         keys = tuple(window.key for window in other_than)
-        return Window(self.x.wait_for_window(TITLE, self.window_bound(), keys, self.check_running))
-
-    def window_bound(self):
-        return WAIT_BOUND
+        return Window(self.x.wait_for_window(TITLE, WAIT_BOUND, keys, self.check_running))
 
     def windows(self):
         return [Window(key) for key in self.x.find_windows(TITLE) if self.x.is_viewable(key)]
@@ -221,8 +216,9 @@ class XSession(Session):
         wait_until(lambda: self.x.window_state(window.key) == "Normal", "the window restored")
         self.x.wait_for_focus(window.key)
 
-    def window_state(self, window):
-        return self.x.window_state(window.key)
+    def minimised(self, window):
+        """True unless the manager has the window in the normal state."""
+        return self.x.window_state(window.key) != "Normal"
 
     def message_box_windows(self):
         return [Window(key) for title in BOX_TITLES for key in self.x.find_windows(title)
