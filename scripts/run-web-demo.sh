@@ -35,10 +35,11 @@ trap 'kill $server 2>/dev/null || true; rm -rf "$site" "$profile"' EXIT INT TERM
 sandbox=""
 [ "$(id -u)" -eq 0 ] && sandbox="--no-sandbox"
 screenshot="$PWD/build/web/velta-screenshot.png"
-# Virtual time lets the page load, start the program and draw before the picture is taken.
-chromium --headless=new $sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
+# Virtual time lets the page load, start the program and draw before the picture is taken; the
+# time-out ends a browser that never gets there.
+timeout 120 chromium --headless=new $sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
   --disable-background-networking --disable-component-update --disable-sync --no-first-run \
   --user-data-dir="$profile" --window-size=800,640 --virtual-time-budget=5000 \
-  --screenshot="$screenshot" "$url" 2>/dev/null
+  --screenshot="$screenshot" "$url" 2>/dev/null || true
 [ -s "$screenshot" ] || { echo "Chromium saved no screenshot" >&2; exit 1; }
 echo "Screenshot: $screenshot"

@@ -83,9 +83,11 @@ class BrowserSession(Session):
     # Lines the browser itself puts on the page's console, by what says them.
     NOISE = {}
 
-    def __init__(self, name, page="velta.html"):
+    def __init__(self, name, page="velta.html", build=None):
+        """The page's files come from build, else from the folder VELTA_WEB_BUILD names."""
         super().__init__(name)
         self.page = page
+        self.build = build
         self.browser = None
         self.server = None
         self.console = []
@@ -110,7 +112,7 @@ class BrowserSession(Session):
         self.cleanups.append(lambda: shutil.rmtree(root, ignore_errors=True))
         self.folder = os.path.join(root, PAGE_FOLDER)
         os.mkdir(self.folder)
-        build = os.environ["VELTA_WEB_BUILD"]
+        build = self.build or os.environ["VELTA_WEB_BUILD"]
         for name in PAGE_FILES:
             shutil.copy(os.path.join(build, name), self.folder)
         path = os.path.join(self.folder, "qor.tga")
