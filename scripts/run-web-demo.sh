@@ -35,6 +35,7 @@ trap 'kill $server 2>/dev/null || true; rm -rf "$site" "$profile"' EXIT INT TERM
 sandbox=""
 [ "$(id -u)" -eq 0 ] && sandbox="--no-sandbox"
 screenshot="$PWD/build/web/velta-screenshot.png"
+rm -f "$screenshot"
 # Virtual time lets the page load, start the program and draw before the picture is taken; the
 # time-out ends a browser that never gets there.
 timeout 120 chromium --headless=new $sandbox --use-angle=swiftshader --enable-unsafe-swiftshader \
