@@ -104,6 +104,14 @@ class PageStory(StoryCase):
         self.assertLess(back.difference(rest), SAME, "the cube lost its angle or its texture with the context")
         self.assertNotIn(window, session.windows(), "the canvas of the lost context stays")
 
+        # And again: each loss is answered, however many came before.
+        session.lose_context(new_window)
+        third_window = session.wait_for_window(other_than=(window, new_window))
+        back_again = self.wait_for_picture(third_window, "back-again",
+                                           lambda image: front_face_problem(image, texture))
+        self.assertLess(back_again.difference(rest), SAME, "the second loss changed the cube")
+        new_window = third_window
+
         # The program goes on as before: the arrows still turn the cube on the new context.
         session.focus(new_window)
         self.press("Right", lambda: session.wait_frames(HELD_SWAPS), "Right held")

@@ -8,6 +8,8 @@
 
 #include <emscripten/html5.h>
 
+#include <stdint.h>
+
 struct BackendContext {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle;
     BackendWindow *window;
@@ -17,13 +19,15 @@ namespace {
 
 BackendContext *currentContext = NULL;
 
-// Returning true keeps the browser's offer to restore the context; the program does not wait for
-// it (see events.cpp) but a restored canvas is not refused.
+// The window comes by its number, which no later window takes. Returning true keeps the
+// browser's offer to restore the context; the program does not wait for it (see events.cpp) but a
+// restored canvas is not refused.
 EM_BOOL OnContextLost(int, const void *, void *userData)
 {
-    BackendWindow *window = static_cast<BackendWindow *>(userData);
-    if (WindowIsLive(window))
-        NoteContextLost(window);
+    BackendWindow *window = LiveWindowNumbered(static_cast<int>(reinterpret_cast<intptr_t>(userData)));
+    if (!window)
+        return EM_TRUE;
+    NoteContextLost(window);
     if (currentContext && currentContext->window == window)
         GlLayerContextLost();
     return EM_TRUE;
@@ -47,7 +51,8 @@ BackendContext *BackendCreateContext(BackendWindow *window)
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = emscripten_webgl_create_context(window->selector, &attributes);
     if (handle <= 0)
         return NULL;
-    emscripten_set_webglcontextlost_callback(window->selector, window, EM_FALSE, OnContextLost);
+    void *number = reinterpret_cast<void *>(static_cast<intptr_t>(window->number));
+    emscripten_set_webglcontextlost_callback(window->selector, number, EM_FALSE, OnContextLost);
     return new BackendContext{handle, window};
 }
 

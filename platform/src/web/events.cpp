@@ -38,8 +38,9 @@ const BackendKey F1_KEY = {VK_F1, 0x3B, 0, 1, 0, 0};
 
 std::vector<PageEvent> pendingEvents;
 int swappedSincePump = 1;
-// The window F1 was pressed for after its context was lost, until F1 is let go.
-BackendWindow *pressedF1For = NULL;
+// The number of the window F1 was pressed for after its context was lost, until F1 is let go; 0
+// while none. A number, as the window's memory may serve the next window.
+int pressedF1For = 0;
 
 DWORD EventTime()
 {
@@ -81,7 +82,6 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent *event, void *)
     return EM_FALSE;
 }
 
-// clang-format off
 EM_JS(void, AcceptCloseRequests, (), {
     Module["requestClose"] = function() {
         Module["closeRequested"] = true;
@@ -95,7 +95,6 @@ EM_JS(int, TakeCloseRequest, (), {
     Module["closeRequested"] = false;
     return requested;
 });
-// clang-format on
 
 void DeliverToEveryShownWindow(BackendWindowEvent event, DWORD time)
 {
@@ -135,12 +134,12 @@ void DeliverPageEvent(const PageEvent &event)
 int AnswerLostContexts()
 {
     int delivered = 0;
-    if (pressedF1For && !WindowIsLive(pressedF1For) && KeyWindow()) {
+    if (pressedF1For && !LiveWindowNumbered(pressedF1For) && KeyWindow()) {
         BackendKey release = F1_KEY;
         release.down = 0;
         release.time = EventTime();
         DeliverKey(KeyWindow(), release);
-        pressedF1For = NULL;
+        pressedF1For = 0;
         delivered = 1;
     }
     for (int index = 0; index < LiveWindowCount() && !pressedF1For; ++index) {
@@ -149,7 +148,7 @@ int AnswerLostContexts()
             BackendKey press = F1_KEY;
             press.time = EventTime();
             DeliverKey(window, press);
-            pressedF1For = window;
+            pressedF1For = window->number;
             delivered = 1;
         }
     }

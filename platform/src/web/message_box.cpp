@@ -3,11 +3,9 @@
 
 #include <emscripten.h>
 
-// clang-format off
 EM_JS(void, ShowAlert, (const char *caption, const char *text), {
     alert(UTF8ToString(caption) + "\n\n" + UTF8ToString(text));
 });
-// clang-format on
 
 int BackendShowMessageBox(const char *caption, const char *text, BackendIcon)
 {

@@ -4,7 +4,6 @@
 
 // Only the first two suspend the program (the build names them). The wake-ups run as microtasks, after the event handler that asked for them has returned, so
 // that the loop never resumes inside a handler.
-// clang-format off
 EM_JS(void, WaitForDisplayFrame, (), {
     Asyncify.handleSleep(function(wakeUp) {
         var woken = false;
@@ -45,7 +44,6 @@ EM_JS(void, WakeLoop, (), {
     if (Module["wakeWaitingLoop"])
         Module["wakeWaitingLoop"]();
 });
-// clang-format on
 
 void WaitForNextFrame()
 {

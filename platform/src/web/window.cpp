@@ -16,7 +16,6 @@ std::vector<BackendWindow *> liveWindows;
 BackendWindow *focusWindow = NULL;
 BackendWindow *lastShownWindow = NULL;
 
-// clang-format off
 // Numbered across every program the page starts, so that no two canvases share an id. Returns the
 // number.
 EM_JS(int, AddCanvas, (const char *title, int width, int height), {
@@ -59,7 +58,6 @@ EM_JS(int, CanvasHeight, (int number), {
 EM_JS(int, DocumentIsHidden, (), {
     return document.hidden ? 1 : 0;
 });
-// clang-format on
 
 }  // namespace
 
@@ -80,9 +78,13 @@ BackendWindow *LiveWindow(int index)
     return liveWindows[static_cast<size_t>(index)];
 }
 
-int WindowIsLive(const BackendWindow *window)
+BackendWindow *LiveWindowNumbered(int number)
 {
-    return std::find(liveWindows.begin(), liveWindows.end(), window) != liveWindows.end();
+    for (BackendWindow *window : liveWindows) {
+        if (window->number == number)
+            return window;
+    }
+    return NULL;
 }
 
 int PageIsHidden()

@@ -20,8 +20,8 @@ BackendWindow *KeyWindow();
 int LiveWindowCount();
 BackendWindow *LiveWindow(int index);
 
-// 1 while the window is one of the live ones.
-int WindowIsLive(const BackendWindow *window);
+// The live window with this number, or NULL.
+BackendWindow *LiveWindowNumbered(int number);
 
 // 1 while the page is hidden (another tab in front, the browser minimised).
 int PageIsHidden();
