@@ -3,14 +3,19 @@
 
 import os
 import struct
+import sys
 
-FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+HERE = os.path.dirname(os.path.abspath(__file__))
+FOLDER = os.path.join(HERE, "corpus")
+# The headers come from the tests' one TGA writer.
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "stories"))
+import picture  # noqa: E402
 
 
 def header(image_type, width, height, depth, descriptor=0, id_length=0, map_type=0,
            map_length=0, map_entry_size=0):
-    return struct.pack("<BBBHHBHHHHBB", id_length, map_type, image_type, 0, map_length,
-                       map_entry_size, 0, 0, width, height, depth, descriptor)
+    return picture.header(image_type, depth, width, height, id_length, map_type, map_length,
+                          map_entry_size, descriptor)
 
 
 def pattern(count):

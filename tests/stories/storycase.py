@@ -71,6 +71,10 @@ class StoryCase(SavesShots):
             self.session.check_running(f"{name}: {found}")
             time.sleep(0.05)
 
+    def assert_no_problem(self, problem, what):
+        """problem is None, or what a picture judge found wrong."""
+        self.assertIsNone(problem, f"{what} on {self.platform.name}: {problem}")
+
     def assert_keeps_changing(self, window, name):
         """Two pictures some frames apart differ: the cube spins."""
         first = self.still_shot(window, name)

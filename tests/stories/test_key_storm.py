@@ -18,6 +18,9 @@ TAPS = ("Up", "Down", "Left", "Right", "l", "a", "q", "z", "5", "space", "Return
 # The client area's middle, where the cube is whatever its angle, and a corner, where it never is.
 MIDDLE = (280, 200, 360, 280)
 CORNER = (0, 0, 40, 40)
+# Sums of the channels' means there: the cube is brighter, the background darker.
+CUBE_AT_LEAST = 60
+BACKGROUND_AT_MOST = 10
 
 
 def events_of(taps):
@@ -57,8 +60,8 @@ class KeyStormStory(StoryCase):
             session.key_up("Right")
         latest = self.shots["after-storm-later"]
         cube, background = sum(latest.mean(*MIDDLE)), sum(latest.mean(*CORNER))
-        self.assertGreater(cube, 60, "the middle of the window does not show the cube")
-        self.assertLess(background, 10, "the corner of the window is not the black background")
+        self.assertGreater(cube, CUBE_AT_LEAST, "the middle of the window does not show the cube")
+        self.assertLess(background, BACKGROUND_AT_MOST, "the corner of the window is not the black background")
 
         self.end_with_escape(window)
 

@@ -58,7 +58,8 @@ class MainStory(StoryCase):
 
         # The program starts unlit, at rest, showing its texture on the front face.
         texture = read_tga(os.environ["VELTA_TEXTURE"])
-        rest = self.wait_for_picture(window, "rest", lambda image: front_face_problem(image, texture))
+        rest = self.still_shot(window, "rest")
+        self.assert_no_problem(front_face_problem(rest, texture), "at rest")
         self.assertLess(self.still_shot(window, "rest-again").difference(rest), SAME,
                         "the cube moves although no key was pressed")
 
@@ -73,7 +74,8 @@ class MainStory(StoryCase):
 
         # At rest and unlit, F1 brings up the same picture, still at rest and unlit.
         window, _, _ = self.recreate(window, "F1-at-rest")
-        recreated = self.wait_for_picture(window, "recreated-at-rest", lambda image: front_face_problem(image, texture))
+        recreated = self.still_shot(window, "recreated-at-rest")
+        self.assert_no_problem(front_face_problem(recreated, texture), "after F1 at rest")
         self.assertLess(self.still_shot(window, "recreated-at-rest-again").difference(recreated), SAME,
                         "the cube moves after F1 although no key was pressed")
         self.assertLess(recreated.difference(rest), SAME, "F1 changed the cube at rest")

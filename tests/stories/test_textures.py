@@ -105,10 +105,8 @@ class TextureStory(StoryCase):
             with self.subTest(name):
                 session.start(data)
                 window = session.wait_for_window()
-                greyscale = name == "8-bit greyscale"
-                # Until the first frame the window shows nothing; a wrong picture stays wrong.
-                self.wait_for_picture(window, f"texture-{name}",
-                                      lambda image: "; ".join(quadrant_mismatches(image, greyscale)))
+                wrong = quadrant_mismatches(self.still_shot(window, f"texture-{name}"), name == "8-bit greyscale")
+                self.assertEqual(wrong, [], f"{name}: the front face does not show the picture upright and unmirrored")
                 self.end_with_escape(window)
 
 
