@@ -1,13 +1,14 @@
 #!/bin/sh
-# Builds the bench preset, and the windows-x86 preset's program with its benchmarks in its
-# windows folder, and runs every benchmark on a private Xvfb with Mesa's llvmpipe: texture
-# loading, the frame loop, start-up and memory of the program against the bare SDL2 peer, and the
-# idle pass; then, under Wine in a private prefix (its wine folder), texture loading and the frame
-# loop and start-up of velta.exe against a bare Win32 peer. Says on standard error what it measures
-# and each figure as it gets it, then prints one table of every figure with its target and whether
-# it is met, and writes it to bench/results/latest.csv. Missed targets are reported, not failed:
-# the status says only whether everything ran. Options go to bench/frame/bench_table.py (--help
-# lists them).
+# Builds the bench preset, the windows-x86 preset's program with its benchmarks in its windows
+# folder, and the web preset (build/web), and runs every benchmark on a private Xvfb with Mesa's
+# llvmpipe: texture loading, the frame loop, start-up and memory of the program against the bare
+# SDL2 peer, and the idle pass; then, under Wine in a private prefix (its wine folder), texture
+# loading and the frame loop and start-up of velta.exe against a bare Win32 peer; then the page in
+# headless Chromium against a bare WebGL peer. Says on standard error what it measures and each
+# figure as it gets it, then prints one table of every figure with its target and whether it is
+# met, and writes it to bench/results/latest.csv. Missed targets are reported, not failed: the
+# status says only whether everything ran. Options go to bench/frame/bench_table.py (--help lists
+# them).
 # Usage: bench.sh [BUILD_DIR] [OPTION...]   (BUILD_DIR defaults to build/bench)
 set -eu
 cd "$(dirname "$0")/.."
@@ -20,6 +21,8 @@ cmake --preset bench -B "$build"
 cmake --build "$build" -j "$(nproc)"
 cmake --preset windows-x86 -B "$build/windows" -DVELTA_BENCH=ON
 cmake --build "$build/windows" -j "$(nproc)"
+cmake --preset web
+cmake --build --preset web -j "$(nproc)"
 
 scratch=$(mktemp -d)
 scripts/private-xserver.sh 1600x1200 >"$scratch/display" &
@@ -31,4 +34,4 @@ export DISPLAY=":$(cat "$scratch/display")"
 # Mesa's software rasteriser for every GL client, whatever the machine has besides.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 
-python3 -B bench/frame/bench_table.py --build "$build" --csv bench/results/latest.csv "$@"
+python3 -B bench/frame/bench_table.py --build "$build" --web-build build/web --csv bench/results/latest.csv "$@"

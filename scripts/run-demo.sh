@@ -4,9 +4,15 @@
 # colour-mapped TGA too) converted by ImageMagick as the README says. It shows on the user's X or
 # Wayland display; without one it runs the demo under Xvfb for a few seconds, saves a screenshot
 # and ends it with Escape.
-# Usage: run-demo.sh [picture]
+# With --web it builds the web page instead, serves its folder on 127.0.0.1 only and opens it in
+# the desktop's browser until Ctrl+C; without a display it saves headless Chromium's screenshot of
+# the page.
+# Usage: run-demo.sh [picture] | run-demo.sh --web
 set -eu
-[ $# -le 1 ] || { echo "usage: $0 [picture]" >&2; exit 2; }
+[ $# -le 1 ] || { echo "usage: $0 [picture] | $0 --web" >&2; exit 2; }
+if [ "${1:-}" = "--web" ]; then
+  exec "$(dirname "$0")/run-web-demo.sh"
+fi
 picture=""
 if [ $# -eq 1 ]; then
   case "$1" in /*) picture="$1" ;; *) picture="$PWD/$1" ;; esac

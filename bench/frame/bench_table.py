@@ -6,6 +6,7 @@ says only whether everything ran."""
 import argparse
 import csv
 import datetime
+import json
 import os
 import subprocess
 import sys
@@ -159,6 +160,19 @@ def reported(rows):
     return rows
 
 
+WEB_BENCH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web", "web_bench.py")
+TARGETS = {"at_least": at_least, "at_most": at_most}
+
+
+def web_rows(web_build):
+    """The web page's figures, from bench/web/web_bench.py under Debian's Python (python3-websocket)."""
+    output = subprocess.run(["/usr/bin/python3", "-B", WEB_BENCH], env=dict(os.environ, VELTA_WEB_BUILD=web_build),
+                            stdout=subprocess.PIPE, check=True, timeout=900, text=True).stdout
+    return [Row(row["figure"], row["value"], row["digits"], spread=row["spread"],
+                target=TARGETS[row["target"][0]](row["target"][1]) if row["target"] else None)
+            for row in json.loads(output)]
+
+
 def cpu_model():
     with open("/proc/cpuinfo") as file:
         for line in file:
@@ -192,6 +206,7 @@ def main():
     parser.add_argument("--build", required=True, help="build folder of the bench preset, the Windows build in "
                         "its windows folder")
     parser.add_argument("--csv", required=True, help="where to write the table as CSV")
+    parser.add_argument("--web-build", required=True, help="build folder of the web preset")
     parser.add_argument("--pairs", type=int, default=60, help="frame-rate slices of each program")
     parser.add_argument("--slice", type=float, default=0.5, help="seconds a frame-rate slice lasts")
     parser.add_argument("--settle", type=float, default=0.1, help="seconds at a slice's start not counted")
@@ -236,7 +251,8 @@ def main():
             startup_times(tools.wine_program, tools.wine_peer, options.starts), "velta.exe", " under Wine"))
     finally:
         wineprefix.end(tools.prefix)
-    rows = linux_rows + wine_frame_rows + rows + wine_rows
+    progress("the web page and its peer in headless Chromium")
+    rows = linux_rows + wine_frame_rows + rows + wine_rows + reported(web_rows(options.web_build))
     load_after = os.getloadavg()
 
     renderers = sorted(frames["renderers"] | wine_frames["renderers"])

@@ -11,6 +11,8 @@ Capabilities a story may need:
   posted_keys    another program of the platform can post key messages to the window
   soak           hundreds of window re-creations within a story's time
   key_burst      thousands of real key events in one burst
+  gl_override    the program's OpenGL takes Mesa's overrides from the environment it is started in
+  page           the program runs in a web page
 """
 
 import collections
@@ -30,37 +32,60 @@ WINE_WITHDRAWS_SLOWLY = ("without a window manager Wine waits about 2 s for each
                          "200 re-creations would take minutes (the wine-icewm row runs the soak)")
 WINE_WITHOUT_DISPLAY = "Wine without a display shows no message box at all, so none can be read back"
 ONLY_WINDOWS_POSTS = "only Windows programs post key messages to a window"
+NO_PAGE = "the program runs in a window, not in a web page"
+PAGE = "a web page has no window manager and no window of its own"
+
+
+def web_session(name):
+    # Only the web row drives a browser, with Debian's python3-websocket: no other row needs it.
+    from browser import BrowserSession
+    return BrowserSession(name)
+
 
 PLATFORMS = [
     Platform("x11", lambda: XSession("x11"),
-             can=frozenset({"dialog_window", "no_display", "soak", "key_burst"}),
+             can=frozenset({"dialog_window", "no_display", "soak", "key_burst", "gl_override"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
-                      "other_client": NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS}),
+                      "other_client": NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE}),
     Platform("icewm", lambda: XSession("icewm", manager=True),
              can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "key_burst",
-                            "soak"}),
-             why_not={"no_display": NO_DISPLAY_NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS}),
+                            "soak", "gl_override"}),
+             why_not={"no_display": NO_DISPLAY_NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE}),
     Platform("wayland", lambda: WestonSession("wayland"),
-             can=frozenset({"dialog_window", "no_display", "soak"}),
+             can=frozenset({"dialog_window", "no_display", "soak", "gl_override"}),
              why_not={"minimise": WAYLAND_MANAGER, "resize": WAYLAND_MANAGER,
                       "wm_close": "weston's close request is the only one there: the close story runs it",
                       "other_client": "the control module drives the program's surfaces only",
                       "key_burst": "the control module takes one key a command: the x11 row's burst is "
                                    "the one through a real input path",
-                      "posted_keys": ONLY_WINDOWS_POSTS}),
+                      "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE}),
     Platform("wine", lambda: WineSession("wine"),
-             can=frozenset({"dialog_window", "posted_keys", "key_burst"}),
+             can=frozenset({"dialog_window", "posted_keys", "key_burst", "gl_override"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
                       "other_client": NO_MANAGER, "soak": WINE_WITHDRAWS_SLOWLY,
-                      "no_display": WINE_WITHOUT_DISPLAY}),
+                      "no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE}),
     Platform("wine-icewm", lambda: WineSession("wine-icewm", manager=True),
              can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "posted_keys",
-                            "key_burst", "soak"}),
-             why_not={"no_display": WINE_WITHOUT_DISPLAY}),
+                            "key_burst", "soak", "gl_override"}),
+             why_not={"no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE}),
+    Platform("web", lambda: web_session("web"),
+             can=frozenset({"page"}),
+             why_not={"minimise": "a hidden page's passes come a second apart, too few for held keys to build "
+                                  "a speed that shows: the page's own story checks the hidden page",
+                      "wm_close": PAGE, "resize": PAGE,
+                      "other_client": "another tab hides the page rather than taking its keys",
+                      "dialog_window": "an alert is the browser's, outside the page's screenshot",
+                      "no_display": "the page is the display",
+                      "posted_keys": ONLY_WINDOWS_POSTS,
+                      "soak": "each re-creation waits for display frames: 200 would take minutes",
+                      "key_burst": "the page gets its keys one DevTools command each, not from a real "
+                                   "input path",
+                      "gl_override": "a page has no environment, and its OpenGL is the project's layer over "
+                                     "the browser's WebGL, not Mesa's"}),
 ]
 
 CAPABILITIES = frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "no_display",
-                          "posted_keys", "soak", "key_burst"})
+                          "posted_keys", "soak", "key_burst", "gl_override", "page"})
 
 
 def selected():

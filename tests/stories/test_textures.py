@@ -91,7 +91,7 @@ class TextureStory(StoryCase):
     def test_picture_an_old_opengl_refuses(self):
         # OpenGL 1.1 takes only sides that are powers of two; Mesa plays such an OpenGL when told
         # to drop the extension that lifts the rule. The upload is refused: a failure, not a white cube.
-        session = self.open_session()
+        session = self.open_session("gl_override")
         old = {"MESA_EXTENSION_OVERRIDE": "-GL_ARB_texture_non_power_of_two"}
         session.start(header(width=300, height=200) + bytes(300 * 200 * 3), environment=old)
         self.assert_refused("300x200 on an OpenGL without non-power-of-two textures")
