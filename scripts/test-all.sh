@@ -3,7 +3,7 @@
 # under Wine, a bounded fuzzing run of the texture reader, the web page, then the whole suite in
 # the debug build (with the stories of velta.exe under Wine and of the page in Chromium) and again
 # under the sanitizers, as many tests at a time as there are cores (an end-to-end test counts for
-# two).
+# two). After each suite it lists the stories a platform skipped, with the reasons.
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -27,7 +27,9 @@ cmake --build --preset web -j "$jobs"
 cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+scripts/story-skips.py build/default
 
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+scripts/story-skips.py build/asan

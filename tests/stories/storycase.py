@@ -4,6 +4,7 @@ row VELTA_PLATFORMS selects, as StoryClass_<row>. A test asks for its session wi
 it needs, and a row without one is skipped with the table's reason."""
 
 import re
+import sys
 import time
 import unittest
 
@@ -120,3 +121,15 @@ def over_platforms(*story_classes):
                 suite.addTests(loader.loadTestsFromTestCase(row_class))
         return suite
     return load_tests
+
+
+# The status by which CTest counts a row whose every story was skipped as skipped, not as passed.
+ALL_SKIPPED = 77
+
+
+def run_stories():
+    """Runs the module's stories on the selected rows; ends with ALL_SKIPPED when each was skipped."""
+    result = unittest.main(verbosity=2, exit=False).result
+    if result.wasSuccessful() and result.testsRun and len(result.skipped) == result.testsRun:
+        sys.exit(ALL_SKIPPED)
+    sys.exit(0 if result.wasSuccessful() else 1)

@@ -3,10 +3,9 @@ close on Wayland; and under a window manager the manager's own close."""
 
 import os
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from storycase import StoryCase, over_platforms  # noqa: E402
+from storycase import StoryCase, over_platforms, run_stories  # noqa: E402
 
 
 class CloseStory(StoryCase):
@@ -31,4 +30,4 @@ class CloseStory(StoryCase):
 load_tests = over_platforms(CloseStory)
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_stories()

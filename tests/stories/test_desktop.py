@@ -8,12 +8,11 @@ deactivation: a program there would go on drawing while minimised."""
 
 import os
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cube import CLIENT, SAME, STILL_SWAPS, cube_problem  # noqa: E402
 from process import wait_until  # noqa: E402
-from storycase import StoryCase, over_platforms  # noqa: E402
+from storycase import StoryCase, over_platforms, run_stories  # noqa: E402
 
 # Wider in proportion than 640x480, so that a projection kept at 4:3 would show.
 LARGER = (900, 500)
@@ -136,4 +135,4 @@ class DesktopStory(StoryCase):
 load_tests = over_platforms(DesktopStory)
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_stories()

@@ -4,10 +4,9 @@ spinning cube, and Escape ends it with status 0."""
 import itertools
 import os
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from storycase import StoryCase, over_platforms  # noqa: E402
+from storycase import StoryCase, over_platforms, run_stories  # noqa: E402
 
 EVENTS = 20000
 # Steering keys, keys the program ignores, and system keys (F10, anything with Alt). No Escape and
@@ -69,4 +68,4 @@ class KeyStormStory(StoryCase):
 load_tests = over_platforms(KeyStormStory)
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_stories()

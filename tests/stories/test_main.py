@@ -3,13 +3,12 @@ angle, speed and picture, and Escape, on every platform."""
 
 import os
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cube import CHANGED, CLIENT, LIGHT_SHOWS, LIT_RATIO, SAME, brightness, front_face_problem  # noqa: E402
 from picture import read_tga  # noqa: E402
 from process import wait_until  # noqa: E402
-from storycase import StoryCase, over_platforms  # noqa: E402
+from storycase import StoryCase, over_platforms, run_stories  # noqa: E402
 
 # Holding an arrow adds a step of 0.001 degrees a frame to the speed on every pass, and every frame
 # turns the cube by the speed, however fast the machine draws: held for this many frames, Right
@@ -103,4 +102,4 @@ class MainStory(StoryCase):
 load_tests = over_platforms(MainStory)
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_stories()

@@ -3,10 +3,9 @@ report and ends with status 0."""
 
 import os
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from storycase import StoryCase, over_platforms  # noqa: E402
+from storycase import StoryCase, over_platforms, run_stories  # noqa: E402
 
 
 class NoDisplayStory(StoryCase):
@@ -19,4 +18,4 @@ class NoDisplayStory(StoryCase):
 load_tests = over_platforms(NoDisplayStory)
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_stories()

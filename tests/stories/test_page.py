@@ -8,13 +8,12 @@ import shutil
 import sys
 import tempfile
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cube import CHANGED, LIT_RATIO, SAME, brightness, front_face_problem, quadrant_mismatches  # noqa: E402
 from picture import SIZE, Image, quadrant_colour, read_tga  # noqa: E402
 from process import wait_until  # noqa: E402
-from storycase import StoryCase, over_platforms  # noqa: E402
+from storycase import StoryCase, over_platforms, run_stories  # noqa: E402
 
 ENDED_TEXT = "VELTA has ended. Reload the page to start it again."
 # How long a hidden page is watched with a key held: more than the second by which the browser
@@ -147,4 +146,4 @@ class PageStory(StoryCase):
 load_tests = over_platforms(PageStory)
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_stories()

@@ -3,11 +3,10 @@ a posted Escape ends the program like a pressed one."""
 
 import os
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cube import LIGHT_SHOWS, LIT_RATIO, SAME, brightness  # noqa: E402
-from storycase import StoryCase, over_platforms  # noqa: E402
+from storycase import StoryCase, over_platforms, run_stories  # noqa: E402
 
 # Codes that a program keeping only the low byte would take for Escape, F1, Right or L.
 PAST_THE_TABLE = ("256", "0x11B", "0x170", "0x127", "0x14C", "0x1FF", "0xFFFF", "0x1001B", "0xFFFFFFFF")
@@ -40,4 +39,4 @@ class PostedKeyStory(StoryCase):
 load_tests = over_platforms(PostedKeyStory)
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_stories()

@@ -4,10 +4,9 @@ resident memory stays flat."""
 
 import os
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from storycase import StoryCase, over_platforms  # noqa: E402
+from storycase import StoryCase, over_platforms, run_stories  # noqa: E402
 
 RECREATIONS = 200
 # The first sample is taken once this many re-creations have filled the caches of Mesa, SDL and,
@@ -47,4 +46,4 @@ class SoakStory(StoryCase):
 load_tests = over_platforms(SoakStory)
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_stories()

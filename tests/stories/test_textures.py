@@ -4,13 +4,12 @@ shows its picture on the front face at rest, upright and unmirrored."""
 
 import os
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cube import quadrant_mismatches  # noqa: E402
 from picture import SIZE, header, pixels  # noqa: E402
 from process import wait_until  # noqa: E402
-from storycase import StoryCase, over_platforms  # noqa: E402
+from storycase import StoryCase, over_platforms, run_stories  # noqa: E402
 
 INITIALIZATION_FAILED = "ERROR: Initialization Failed."
 
@@ -113,4 +112,4 @@ class TextureStory(StoryCase):
 load_tests = over_platforms(TextureStory)
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    run_stories()
