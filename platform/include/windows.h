@@ -1,7 +1,7 @@
-// The Win32 subset VELTA is written against, provided on Linux by the stand-in in platform/src,
-// over a back end for the native side (SDL2 on the desktop). Names, signatures (ANSI variants) and
-// constant values are Win32's, so the shell compiles unchanged against this header and against
-// the real one.
+// The Win32 subset VELTA is written against, provided on Linux and in the browser by the stand-in
+// in platform/src, over a back end for the native side (SDL2 on the desktop, the page's own events
+// and WebGL in a browser). Names, signatures (ANSI variants) and constant values are Win32's, so
+// the shell compiles unchanged against this header and against the real one.
 //
 // Calls provided:
 //   kernel:   GetModuleHandleA
@@ -42,8 +42,9 @@
 //   - One pixel format (number 1): double-buffered RGBA, 32 colour bits with no alpha, 24 depth
 //     and 8 stencil bits. ChoosePixelFormat gives it when it has everything the request asks
 //     for and 0 otherwise, never a nearest match; SetPixelFormat takes only it.
-//   - wglMakeCurrent sets the swap interval to 0: SwapBuffers never waits for the display's
-//     refresh, and nothing but drawing and swapping sets the frame rate.
+//   - On the desktop wglMakeCurrent sets the swap interval to 0: SwapBuffers never waits for the
+//     display's refresh, and nothing but drawing and swapping sets the frame rate. In a browser
+//     SwapBuffers yields to the page until its next display frame, as the browser paces every page.
 //   - SwapBuffers needs the DC's window to carry the current context; DestroyWindow releases a
 //     context that is current on the window.
 //   - Letter keys are mapped by their US-layout position.
