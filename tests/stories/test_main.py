@@ -1,11 +1,11 @@
-"""The main story: the window, the texture at rest, the light, the arrows, F1 keeping the cube's
-angle, speed and picture, and Escape, on every platform."""
+"""The main story: the window, the texture at rest, the light, the arrows, F1 starting unlit and keeping
+the cube's angle, speed and picture, and Escape, on every platform."""
 
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cube import CHANGED, CLIENT, LIGHT_SHOWS, LIT_RATIO, SAME, brightness, front_face_problem  # noqa: E402
+from cube import CHANGED, CLIENT, LIGHT_SHOWS, LIT_RATIO, SAME, STILL_SWAPS, brightness, front_face_problem  # noqa: E402
 from picture import read_tga  # noqa: E402
 from process import wait_until  # noqa: E402
 from storycase import StoryCase, over_platforms, run_stories  # noqa: E402
@@ -68,16 +68,25 @@ class MainStory(StoryCase):
         lit = self.still_shot(window, "lit")
         ratio = brightness(lit) / brightness(rest)
         self.assertTrue(LIT_RATIO[0] < ratio < LIT_RATIO[1], f"lighting changed the face's brightness by {ratio:.3f}")
+
+        # F1 with the light on: the new window starts unlit, at rest and showing the texture. The
+        # switch keeps its state, so the next L switches the light off and changes nothing, and the
+        # one after lights the cube again.
+        window, _, _ = self.recreate(window, "F1-lit")
+        recreated = self.still_shot(window, "recreated-lit")
+        self.assert_no_problem(front_face_problem(recreated, texture), "after F1")
+        self.assertLess(recreated.difference(rest), SAME, "after F1 the cube is not as it was at rest, unlit")
+        self.assertLess(self.still_shot(window, "recreated-again").difference(recreated), SAME,
+                        "the cube moves after F1 although no key was pressed")
+        self.press("l", lambda: session.wait_frames(STILL_SWAPS), "L held after F1")
+        self.assertLess(self.still_shot(window, "first-l-after-F1").difference(rest), SAME,
+                        "the first L after F1 lit the cube, although the switch was on")
+        self.press("l", lambda: abs(brightness(session.screenshot(window)) / brightness(rest) - 1) > LIGHT_SHOWS,
+                   "the light coming on after F1")
+        self.assertLess(self.still_shot(window, "lit-after-F1").difference(lit), SAME,
+                        "the light after F1 differs from the light before it")
         self.press("l", lambda: session.screenshot(window).difference(rest) < SAME, "the light going off")
         self.assertLess(self.still_shot(window, "unlit").difference(rest), SAME, "L switched the light on again")
-
-        # At rest and unlit, F1 brings up the same picture, still at rest and unlit.
-        window, _, _ = self.recreate(window, "F1-at-rest")
-        recreated = self.still_shot(window, "recreated-at-rest")
-        self.assert_no_problem(front_face_problem(recreated, texture), "after F1 at rest")
-        self.assertLess(self.still_shot(window, "recreated-at-rest-again").difference(recreated), SAME,
-                        "the cube moves after F1 although no key was pressed")
-        self.assertLess(recreated.difference(rest), SAME, "F1 changed the cube at rest")
 
         # A short hold gives a slow spin: between the last frame before F1 and the one the
         # program is stopped at after it (tens of frames on a fast machine) the cube turns by a
