@@ -246,14 +246,26 @@ void ForgetTextureObjects()
     boundTexture = 0;
 }
 
-void glGenTextures(GLsizei n, GLuint *textures)
+namespace {
+
+// Whether a call on n texture names goes ahead: a command is accepted and n is not negative.
+int AcceptsNameCount(GLsizei n)
 {
     if (!LayerAcceptsCommand())
-        return;
+        return 0;
     if (n < 0) {
         LayerRecordError(GL_INVALID_VALUE);
-        return;
+        return 0;
     }
+    return 1;
+}
+
+}  // namespace
+
+void glGenTextures(GLsizei n, GLuint *textures)
+{
+    if (!AcceptsNameCount(n))
+        return;
     for (GLsizei i = 0; i < n; ++i) {
         while (textureObjects.count(nextName) != 0)
             ++nextName;
@@ -264,12 +276,8 @@ void glGenTextures(GLsizei n, GLuint *textures)
 
 void glDeleteTextures(GLsizei n, const GLuint *textures)
 {
-    if (!LayerAcceptsCommand())
+    if (!AcceptsNameCount(n))
         return;
-    if (n < 0) {
-        LayerRecordError(GL_INVALID_VALUE);
-        return;
-    }
     for (GLsizei i = 0; i < n; ++i) {
         const auto found = textureObjects.find(textures[i]);
         // The default texture cannot be deleted; unused names are ignored.
