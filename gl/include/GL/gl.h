@@ -1,5 +1,5 @@
 // OpenGL 1.1 as the scene uses it, for builds whose only graphics library is OpenGL ES 2.0
-// (WebGL 1). Names, types and values are GL's; the bodies live in platform/web/gl/src.
+// (WebGL 1). Names, types and values are GL's; the bodies live in gl/src.
 #pragma once
 
 typedef unsigned int GLenum;
