@@ -91,7 +91,8 @@ typedef double GLclampd;
 #define GL_EXTENSIONS 0x1F03
 
 // OpenGL ES exports functions of the same names, which the layer calls: its own entry points
-// carry names of their own, and callers reach them under GL's.
+// carry names of their own, under which its sources define them, and callers reach them under
+// GL's.
 #define glBegin GlLayerBegin
 #define glBindTexture GlLayerBindTexture
 #define glClear GlLayerClear
