@@ -271,11 +271,12 @@ struct FrameCallsCase {
 };
 
 const FrameCallsCase FRAME_CALLS_CASES[] = {
-    // The upload leaves the texture bound, and a picture that OpenGL ES repeats itself needs no
-    // inner size.
+    // Rgb24: the upload leaves the texture bound, and a picture that OpenGL ES repeats itself
+    // needs no inner size.
     {0, {"glClear", "glUniform1i", "glBufferData", "glDrawArrays"}},
+    // Rgb24NonPowerOfTwo: the shader repeats it, given its inner size.
     {3, {"glClear", "glUniform1i", "glUniform1i", "glUniform2f", "glBufferData", "glDrawArrays"}},
-    // Untextured: the uniform stays at its default.
+    // NoPixels: untextured, as the uniform starts.
     {4, {"glClear", "glBufferData", "glDrawArrays"}},
 };
 
