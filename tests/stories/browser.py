@@ -305,7 +305,7 @@ class BrowserSession(Session):
     def fetched(self):
         """Every address the page has asked for so far: all the browser saw, and all the page's
         server was asked for (which is all an engine whose driver sees no requests can tell)."""
-        return self.browser.requested() + self.server.requests
+        return list(dict.fromkeys(self.browser.requested() + self.server.requests))
 
     def page_folder_url(self):
         return self.page_url().rsplit("/", 1)[0] + "/"

@@ -61,7 +61,7 @@ CONSOLE_RECORDER = """
   window.addEventListener("error", function (event) {
     setTimeout(function () {
       if (!event.defaultPrevented)
-        veltaConsole.push(event.error ? String(event.error) : event.message);
+        veltaConsole.push(event.message || String(event.error));
     });
   });
   window.addEventListener("unhandledrejection", function (event) {
