@@ -1,7 +1,11 @@
 """WebKitGTK's MiniBrowser as a window on the display it is given, driven over classic WebDriver's
 HTTP by WebKitWebDriver: one session, its one page. WebDriver hears nothing of the page's
 console and tells of an alert only when asked, so the page gets the tests' console recorder,
-and the alert standing is asked for whenever a story wants to know."""
+and the alert standing is asked for whenever a story wants to know.
+
+WebKitWebDriver leaves a command unanswered when an alert opens while the page runs it (it still
+answers the commands of alerts), so every other command is watched: an alert standing while it
+waits is its answer, "unexpected alert open", as if the alert had come first."""
 
 import base64
 import glob
@@ -11,6 +15,7 @@ import shutil
 import socket
 import subprocess
 import tempfile
+import threading
 import urllib.error
 import urllib.request
 
@@ -21,6 +26,8 @@ from process import WAIT_BOUND, Run, wait_until
 DRIVER = "WebKitWebDriver"
 BROWSER = "/usr/lib/*/webkit2gtk-4.1/MiniBrowser"
 WINDOW = {"x": 0, "y": 0, "width": 1024, "height": 768}
+# How often a command's wait looks for an alert, in seconds.
+ALERT_WATCH = 0.05
 # The key WebDriver names an element reference by.
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 
@@ -40,13 +47,15 @@ class Browser(Driver):
         if not shutil.which(DRIVER) or not browsers:
             raise AssertionError(f"{DRIVER} or MiniBrowser is not installed "
                                  "(scripts/install-deps.sh test installs them)")
+        self.console_taken = 0
         self.folder = tempfile.mkdtemp(prefix="velta-webkit-")
         self.base = f"http://127.0.0.1:{free_port()}"
         self.run = Run([DRIVER, f"--port={self.base.rsplit(':', 1)[1]}"], self.folder, dict(env or os.environ),
                        name=name)
         wait_until(lambda: self.ready() or self.fail_if_gone(), f"{DRIVER} ready")
-        # Alerts stay until the stories answer them; navigation returns once the document stands.
-        capabilities = {"browserName": "MiniBrowser", "unhandledPromptBehavior": "ignore", "pageLoadStrategy": "eager",
+        # Alerts stay until the stories answer them. No command waits for a page's load: one that
+        # did would wait for ever behind an alert the page shows before its load ends.
+        capabilities = {"browserName": "MiniBrowser", "unhandledPromptBehavior": "ignore", "pageLoadStrategy": "none",
                         "webkitgtk:browserOptions": {"binary": browsers[0], "args": ["--automation"]}}
         self.session = self.request("POST", "/session", {"capabilities": {"alwaysMatch": capabilities}})["sessionId"]
         self.command("POST", "/window/rect", WINDOW)
@@ -77,14 +86,36 @@ class Browser(Driver):
         return value
 
     def command(self, method, path, body=None):
-        return self.request(method, f"/session/{self.session}{path}", body)
+        """A command of the session, answered "unexpected alert open" once an alert stands."""
+        answer = {}
 
-    def dialog_open(self):
+        def send():
+            try:
+                answer["value"] = self.request(method, f"/session/{self.session}{path}", body)
+            except (OSError, AssertionError) as error:
+                answer["error"] = error
+        sending = threading.Thread(target=send, daemon=True)
+        sending.start()
+        while sending.is_alive():
+            sending.join(ALERT_WATCH)
+            if sending.is_alive() and self.alert_text() is not None:
+                raise WebDriverError("unexpected alert open", f"{method} {path}: an alert opened while it ran")
+        if "error" in answer:
+            raise answer["error"]
+        return answer["value"]
+
+    def alert_text(self):
+        """The standing alert's text, or None."""
         try:
-            text = self.command("GET", "/alert/text")
+            return self.request("GET", f"/session/{self.session}/alert/text")
         except WebDriverError as error:
             if error.code != "no such alert":
                 raise
+            return None
+
+    def dialog_open(self):
+        text = self.alert_text()
+        if text is None:
             self.heard_alert_closed()
             return False
         if not self.prompt_open:
@@ -96,9 +127,12 @@ class Browser(Driver):
         return super().alert_messages()
 
     def take_console(self):
-        """Moves what the page's recorder has kept into the console heard."""
+        """Adds what the page's recorder has kept since last asked to the console heard. The
+        recorder keeps every line, so that a question left unanswered loses none."""
         if not self.dialog_open():
-            for line in self.evaluate("window.veltaConsole ? veltaConsole.splice(0) : []"):
+            lines = self.evaluate(f"window.veltaConsole ? veltaConsole.slice({self.console_taken}) : []")
+            self.console_taken += len(lines)
+            for line in lines:
                 self.heard_console(line)
 
     def console_lines(self):
@@ -106,11 +140,24 @@ class Browser(Driver):
         return super().console_lines()
 
     def open(self, url):
-        self.command("POST", "/url", {"url": url})
+        self.leave(lambda: self.command("POST", "/url", {"url": url}))
 
     def reload(self):
         self.take_console()
-        self.command("POST", "/refresh", {})
+        self.leave(lambda: self.command("POST", "/refresh", {}))
+
+    def leave(self, navigate):
+        """Navigates, and returns once the next document stands (or shows an alert already)."""
+        self.evaluate("window.veltaLeft = true")
+        navigate()
+        self.console_taken = 0
+
+        def next_document():
+            try:
+                return self.evaluate("!window.veltaLeft && document.readyState !== 'loading'")
+            except WebDriverError as error:
+                return error.code == "unexpected alert open"
+        wait_until(next_document, "the next page's document")
 
     def evaluate(self, expression):
         return self.command("POST", "/execute/sync", {"script": f"return ({expression});", "args": []})
@@ -127,7 +174,7 @@ class Browser(Driver):
                               input=whole, capture_output=True, check=True, timeout=30).stdout
 
     def accept_dialog(self):
-        self.command("POST", "/alert/accept", {})
+        self.request("POST", f"/session/{self.session}/alert/accept", {})
         self.heard_alert_closed()
 
     def minimise(self):
