@@ -49,9 +49,9 @@ class Browser(Driver):
                                  "(scripts/install-deps.sh test installs them)")
         self.console_taken = 0
         self.folder = tempfile.mkdtemp(prefix="velta-webkit-")
-        self.base = f"http://127.0.0.1:{free_port()}"
-        self.run = Run([DRIVER, f"--port={self.base.rsplit(':', 1)[1]}"], self.folder, dict(env or os.environ),
-                       name=name)
+        port = free_port()
+        self.base = f"http://127.0.0.1:{port}"
+        self.run = Run([DRIVER, f"--port={port}"], self.folder, dict(env or os.environ), name=name)
         wait_until(lambda: self.ready() or self.fail_if_gone(), f"{DRIVER} ready")
         # Alerts stay until the stories answer them. No command waits for a page's load: one that
         # did would wait for ever behind an alert the page shows before its load ends.
