@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds and runs every test: the Windows cross build and its check, the Windows build's tests
 # under Wine, a bounded fuzzing run of the texture reader, the web page, then the whole suite in
-# the debug build (with the stories of velta.exe under Wine and of the page in Chromium) and again
-# under the sanitizers, as many tests at a time as there are cores (an end-to-end test counts for
-# two). After each suite it lists the stories a platform skipped, with the reasons.
+# the debug build (with the stories of velta.exe under Wine and of the page in Chromium, Firefox
+# and WebKitGTK) and again under the sanitizers, as many tests at a time as there are cores (an
+# end-to-end test counts for two). After each suite it lists the stories a platform skipped, with
+# the reasons.
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -20,7 +21,7 @@ ctest --preset windows-x86-tests -j "$jobs"
 
 scripts/fuzz.sh 60
 
-# The web row's stories run the page of this build.
+# The page's rows' stories run the page of this build.
 cmake --preset web
 cmake --build --preset web -j "$jobs"
 

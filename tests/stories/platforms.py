@@ -38,10 +38,29 @@ PAGE = "a web page has no window manager and no window of its own"
 X_HAS_INPUT = "an X server always has its core keyboard and pointer"
 
 
-def web_session(name):
-    # Only the web row drives a browser, with Debian's python3-websocket: no other row needs it.
+def web_session(name, engine):
+    # Only the page's rows drive a browser, with Debian's python3-websocket: no other row needs it.
     from browser import BrowserSession
-    return BrowserSession(name)
+    return BrowserSession(name, engine=engine)
+
+
+def page_row(name, engine, input_path):
+    """A row of the page in one browser engine; input_path says how the keys reach it."""
+    return Platform(name, lambda: web_session(name, engine),
+                    can=frozenset({"page"}),
+                    why_not={"minimise": "a hidden page's passes come a second apart, too few for held keys to "
+                                         "build a speed that shows: the page's own story checks the hidden page",
+                             "wm_close": PAGE, "resize": PAGE,
+                             "other_client": "another tab hides the page rather than taking its keys",
+                             "dialog_window": "an alert is the browser's, outside the page's screenshot",
+                             "no_display": "the page is the display",
+                             "posted_keys": ONLY_WINDOWS_POSTS,
+                             "soak": "each re-creation waits for display frames: 200 would take minutes",
+                             "key_burst": f"the page gets its keys one {input_path} command each, not from a "
+                                          "real input path",
+                             "gl_override": "a page has no environment, and its OpenGL is the project's layer "
+                                            "over the browser's WebGL, not Mesa's",
+                             "seatless": "a page always has the browser's keyboard"})
 
 
 PLATFORMS = [
@@ -72,21 +91,9 @@ PLATFORMS = [
              can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "posted_keys",
                             "key_burst", "soak", "gl_override"}),
              why_not={"no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE, "seatless": X_HAS_INPUT}),
-    Platform("web", lambda: web_session("web"),
-             can=frozenset({"page"}),
-             why_not={"minimise": "a hidden page's passes come a second apart, too few for held keys to build "
-                                  "a speed that shows: the page's own story checks the hidden page",
-                      "wm_close": PAGE, "resize": PAGE,
-                      "other_client": "another tab hides the page rather than taking its keys",
-                      "dialog_window": "an alert is the browser's, outside the page's screenshot",
-                      "no_display": "the page is the display",
-                      "posted_keys": ONLY_WINDOWS_POSTS,
-                      "soak": "each re-creation waits for display frames: 200 would take minutes",
-                      "key_burst": "the page gets its keys one DevTools command each, not from a real "
-                                   "input path",
-                      "gl_override": "a page has no environment, and its OpenGL is the project's layer over "
-                                     "the browser's WebGL, not Mesa's",
-                      "seatless": "a page always has the browser's keyboard"}),
+    page_row("web", "chromium", "DevTools"),
+    page_row("firefox", "firefox", "WebDriver BiDi"),
+    page_row("webkit", "webkit", "WebDriver"),
 ]
 
 CAPABILITIES = frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "no_display",
