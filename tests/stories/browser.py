@@ -57,6 +57,25 @@ FRAME_COUNTER = """
     if (callback)
       request(callback);
   };
+  // While holding turns, the program's next wait for the browser's turn (a timer without delay,
+  // which it sets only while it draws nothing) stands still: only an event of the page wakes it.
+  const setTimer = window.setTimeout.bind(window);
+  veltaFrames.holdingTurns = false;
+  veltaFrames.heldTurn = null;
+  window.setTimeout = function (callback, delay, ...rest) {
+    if (veltaFrames.holdingTurns && !delay) {
+      veltaFrames.heldTurn = callback;
+      return 0;
+    }
+    return setTimer(callback, delay, ...rest);
+  };
+  veltaFrames.releaseTurns = function () {
+    const callback = veltaFrames.heldTurn;
+    veltaFrames.holdingTurns = false;
+    veltaFrames.heldTurn = null;
+    if (callback)
+      setTimer(callback, 0);
+  };
 })();
 """
 
@@ -201,6 +220,20 @@ class BrowserSession(Session):
     def resume(self):
         if not self.dialog_open:
             self.browser.evaluate("veltaFrames.release()")
+
+    def hold_turns(self):
+        """Holds the program at its next wait for the browser's turn; only an event wakes it then."""
+        self.browser.evaluate("veltaFrames.holdingTurns = true")
+
+    def turn_held(self):
+        return self.browser.evaluate("veltaFrames.heldTurn !== null")
+
+    def release_turns(self):
+        self.browser.evaluate("veltaFrames.releaseTurns()")
+
+    def lose_focus(self):
+        """The page loses the focus, as when the browser's window goes to the background."""
+        self.browser.call("Emulation.setFocusEmulationEnabled", enabled=False)
 
     def end_program(self):
         if self.browser is not None:

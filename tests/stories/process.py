@@ -22,16 +22,16 @@ def die_with_parent():
     _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
-def wait_until(check, what, timeout=WAIT_BOUND, step=0.02):
+def wait_until(check, what, timeout=WAIT_BOUND, step=0.02, seen=None):
     """Calls check until it returns something true, and returns that; fails naming what it waited
-    for once the bound has passed."""
+    for and what it saw last (seen() if given, else check's last value) once the bound has passed."""
     deadline = time.monotonic() + timeout
     while True:
         value = check()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"{what}: not within {timeout} s")
+            raise AssertionError(f"{what}: not within {timeout} s; last seen: {seen() if seen else repr(value)}")
         time.sleep(step)
 
 

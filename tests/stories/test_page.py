@@ -63,6 +63,12 @@ class PageStory(StoryCase):
         self.assertEqual(session.windows(), [])
         self.assertEqual(session.ended_text(), ENDED_TEXT)
 
+    def assert_drawn_since_hidden(self, frames, what):
+        """No frame since the page was hidden, when the program had presented the frames given."""
+        drawn = self.session.frames() - frames
+        self.assertEqual(drawn, 0, f"the hidden page drew {drawn} frames after the {frames} before it was "
+                                   f"hidden, {what}")
+
     def watch_hidden(self, key, frames):
         """Holds the key on the hidden page for a while: the page draws nothing and the program runs on."""
         session = self.session
@@ -70,7 +76,7 @@ class PageStory(StoryCase):
         try:
             deadline = time.monotonic() + HIDDEN_WATCH
             while time.monotonic() < deadline:
-                self.assertEqual(session.frames(), frames, f"the hidden page draws, {key} held")
+                self.assert_drawn_since_hidden(frames, f"{key} held")
                 self.assertTrue(session.running(), f"the program ended on the hidden page, {key} held")
                 time.sleep(0.05)
         finally:
@@ -91,6 +97,21 @@ class PageStory(StoryCase):
         ratio = brightness(self.still_shot(window, "shown-again")) / brightness(rest)
         self.assertTrue(LIT_RATIO[0] < ratio < LIT_RATIO[1],
                         f"L on the hidden page did not light the cube: brightness ratio {ratio:.3f}")
+        self.end_with_escape(window)
+
+    def test_page_hidden_while_the_program_waits_for_its_turn_draws_nothing(self):
+        session, window, _, _ = self.start_at_rest()
+        # Losing the focus is an event, after which the program waits for the browser's turn before
+        # it draws again; held there, it is woken by the hiding alone.
+        session.hold_turns()
+        session.lose_focus()
+        wait_until(session.turn_held, "the program waiting for its turn after the page lost the focus",
+                   seen=lambda: f"{session.frames()} frames, the program {session.state()}")
+        session.minimise(window)
+        self.assert_drawn_since_hidden(session.frames_when_hidden(), "as the program waited for its turn")
+        session.release_turns()
+        session.restore(window)
+        session.wait_frames(10, "frames once the page shows again")
         self.end_with_escape(window)
 
     def test_lost_context_comes_back_as_after_f1(self):
