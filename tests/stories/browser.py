@@ -215,7 +215,8 @@ class BrowserSession(Session):
         """Holds the program at its next swap; returns once it stands there (or has ended)."""
         self.browser.evaluate("veltaFrames.holding = true")
         wait_until(lambda: self.dialog_open or self.browser.evaluate(
-            "veltaFrames.held !== null || document.body.dataset.state === 'ended'"), "the program held at a swap")
+            "veltaFrames.held !== null || document.body.dataset.state === 'ended'"), "the program held at a swap",
+            seen=lambda: f"{self.frames()} frames, the program {self.state()}")
 
     def resume(self):
         if not self.dialog_open:
@@ -281,9 +282,10 @@ class BrowserSession(Session):
         return list(self.alerts)
 
     def dismiss_message_box(self):
-        wait_until(lambda: self.dialog_open, "an alert on the page")
+        wait_until(lambda: self.dialog_open, "an alert on the page",
+                   seen=lambda: f"no alert, the program {self.state()}; alerts before: {self.alerts}")
         self.browser.call("Page.handleJavaScriptDialog", accept=True)
-        wait_until(lambda: not self.dialog_open, "the alert answered")
+        wait_until(lambda: not self.dialog_open, "the alert answered", seen=lambda: f"the alerts {self.alerts}")
 
     def message_box_windows(self):
         return []
@@ -302,7 +304,8 @@ class BrowserSession(Session):
         def window():
             self.check_running("its window appeared")
             return next((w for w in self.windows() if w not in other_than), None)
-        return wait_until(window, f"the page's canvas on {self.name}")
+        return wait_until(window, f"the page's canvas on {self.name}",
+                          seen=lambda: f"the canvases shown {self.windows()}, the program {self.state()}")
 
     def canvas(self, window, expression):
         return self.browser.evaluate(f"(c => c && {expression})(document.getElementById('{window.key}'))")
@@ -320,7 +323,8 @@ class BrowserSession(Session):
         return self.browser.evaluate("document.title")
 
     def focus(self, window):
-        wait_until(lambda: self.browser.evaluate("document.hasFocus()"), "the page having the focus")
+        wait_until(lambda: self.browser.evaluate("document.hasFocus()"), "the page having the focus",
+                   seen=lambda: f"the page {self.visibility()} without the focus, the program {self.state()}")
 
     def key_event(self, kind, key):
         name, code, virtual, text = KEYS[key]
@@ -349,6 +353,9 @@ class BrowserSession(Session):
                              timeout=30).stdout
         return Image.from_ppm(ppm)
 
+    def visibility(self):
+        return self.browser.evaluate("document.visibilityState")
+
     def minimise(self, window, holding=None):
         """Minimises the browser's window, which hides the page; holding, if given, goes down first."""
         if holding:
@@ -356,12 +363,14 @@ class BrowserSession(Session):
         # An emulated focus keeps the page shown.
         self.browser.call("Emulation.setFocusEmulationEnabled", enabled=False)
         self.browser.set_window_state("minimized")
-        wait_until(lambda: self.browser.evaluate("document.hidden"), "the page hidden")
+        wait_until(lambda: self.browser.evaluate("document.hidden"), "the page hidden",
+                   seen=lambda: f"the page {self.visibility()}")
 
     def restore(self, window, tap=None):
         self.browser.set_window_state("normal")
         self.browser.call("Emulation.setFocusEmulationEnabled", enabled=True)
-        wait_until(lambda: not self.browser.evaluate("document.hidden"), "the page shown again")
+        wait_until(lambda: not self.browser.evaluate("document.hidden"), "the page shown again",
+                   seen=lambda: f"the page {self.visibility()}")
         if tap:
             # Down for a frame at least, so that the program's pass sees it.
             self.key_down(tap)

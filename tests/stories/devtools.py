@@ -50,7 +50,8 @@ class Browser:
         self.profile = tempfile.mkdtemp(prefix="velta-chromium-")
         self.run = Run(chromium_command(self.profile), self.profile, dict(os.environ), name=name)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
-        port = wait_until(lambda: read_port(port_file) or self.fail_if_gone(), "Chromium's DevTools port")
+        port = wait_until(lambda: read_port(port_file) or self.fail_if_gone(), "Chromium's DevTools port",
+                          seen=lambda: f"no port in {port_file}, Chromium still running:\n{self.run.stderr()[-2000:]}")
         with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/version", timeout=10) as answer:
             url = json.load(answer)["webSocketDebuggerUrl"]
         self.socket = websocket.create_connection(url, timeout=WAIT_BOUND, suppress_origin=True)
@@ -103,7 +104,8 @@ class Browser:
         self.socket.send(json.dumps(message))
         with self.lock:
             if not self.lock.wait_for(lambda: number in self.answers or self.closed, timeout):
-                raise AssertionError(f"Chromium did not answer {method} within {timeout} s")
+                state = "still running" if self.run.running() else f"ended with status {self.run.status()}"
+                raise AssertionError(f"Chromium did not answer {method} within {timeout} s (Chromium {state})")
             if number not in self.answers:
                 raise AssertionError(f"Chromium closed its connection before answering {method}")
             answer = self.answers.pop(number)

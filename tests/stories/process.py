@@ -106,7 +106,8 @@ class Run:
     def pause(self):
         """Stops the process and returns once it is stopped."""
         self.process.send_signal(signal.SIGSTOP)
-        wait_until(lambda: self.state() == "T", f"{self.name} stopped", timeout=10, step=0.001)
+        wait_until(lambda: self.state() == "T", f"{self.name} stopped", timeout=10, step=0.001,
+                   seen=lambda: f"the state {self.state()}")
 
     def resume(self):
         self.process.send_signal(signal.SIGCONT)

@@ -54,7 +54,8 @@ class PageStory(StoryCase):
     def test_missing_texture_alerts_then_ends(self):
         session = self.open_session("page")
         session.start(texture=None)
-        wait_until(lambda: session.message_boxes(), "the alert for the missing texture")
+        wait_until(lambda: session.message_boxes(), "the alert for the missing texture",
+                   seen=lambda: f"no alert, the program {session.state()}; console: {session.stderr_text()!r}")
         session.dismiss_message_box()
         status = self.finish()
         self.assert_clean_end(status, boxes=["ERROR: Initialization Failed."], what="the missing texture")
@@ -119,7 +120,8 @@ class PageStory(StoryCase):
         windows_drawn = session.frame_windows()
         session.lose_context(window)
         new_window = session.wait_for_window(other_than=(window,))
-        wait_until(lambda: session.frame_windows() > windows_drawn, "the new canvas's first frame")
+        wait_until(lambda: session.frame_windows() > windows_drawn, "the new canvas's first frame",
+                   seen=lambda: f"frames from {session.frame_windows()} canvases, {windows_drawn} before the loss")
         back = self.wait_for_picture(new_window, "back", lambda image: front_face_problem(image, texture))
         self.assertLess(back.difference(rest), SAME, "the cube lost its angle or its texture with the context")
         self.assertNotIn(window, session.windows(), "the canvas of the lost context stays")
