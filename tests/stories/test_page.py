@@ -1,7 +1,8 @@
 """What only the page does: the end it shows and the reload that starts VELTA again, the missing
-texture's alert with its console line, a hidden page standing for a minimised window, a lost
-WebGL context coming back as F1 brings a window back, F1 kept from the browser, a picture of
-one's own given to the page, and nothing fetched from outside the page's folder."""
+texture's alert with its console line, a hidden page standing for a minimised window (also when
+it is hidden while the program waits for the browser's turn), a lost WebGL context coming back
+as F1 brings a window back, F1 kept from the browser, a picture of one's own given to the page,
+and nothing fetched from outside the page's folder."""
 
 import os
 import shutil
