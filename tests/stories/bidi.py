@@ -66,7 +66,7 @@ class Browser(Driver):
         self.run = Run(command, self.profile, dict(env or os.environ, MOZ_CRASHREPORTER_DISABLE="1"), name=name)
         server_file = os.path.join(self.profile, "WebDriverBiDiServer.json")
         url = wait_until(lambda: read_server_file(server_file) or self.fail_if_gone(), "Firefox's remote agent")
-        self.socket = JsonSocket(url, "Firefox", self.page_event)
+        self.socket = JsonSocket(url, "Firefox", self.page_event, self.run)
         # Alerts stay until the stories answer them.
         self.call("session.new", capabilities={"alwaysMatch": {"unhandledPromptBehavior": {"default": "ignore"}}})
         top = self.call("browsingContext.getTree")["contexts"][0]

@@ -151,11 +151,26 @@ class BrowserSession(Session):
         """Holds the program at its next swap; returns once it stands there (or has ended)."""
         self.browser.evaluate("veltaFrames.holding = true")
         wait_until(lambda: self.dialog_open or self.browser.evaluate(
-            "veltaFrames.held !== null || document.body.dataset.state === 'ended'"), "the program held at a swap")
+            "veltaFrames.held !== null || document.body.dataset.state === 'ended'"), "the program held at a swap",
+            seen=lambda: f"{self.frames()} frames, the program {self.state()}")
 
     def resume(self):
         if not self.dialog_open:
             self.browser.evaluate("veltaFrames.release()")
+
+    def hold_turns(self):
+        """Holds the program at its next wait for the browser's turn; only an event wakes it then."""
+        self.browser.evaluate("veltaFrames.holdingTurns = true")
+
+    def turn_held(self):
+        return self.browser.evaluate("veltaFrames.heldTurn !== null")
+
+    def release_turns(self):
+        self.browser.evaluate("veltaFrames.releaseTurns()")
+
+    def lose_focus(self):
+        """The page loses the focus and stays shown, as when another window takes the keyboard."""
+        self.browser.lose_focus()
 
     def end_program(self):
         """Leaves the page, which ends the program; the browser stays for the next start."""
@@ -214,9 +229,10 @@ class BrowserSession(Session):
         return [": ".join(message.split("\n\n", 1)) for message in self.browser.alert_messages()]
 
     def dismiss_message_box(self):
-        wait_until(lambda: self.dialog_open, "an alert on the page")
+        wait_until(lambda: self.dialog_open, "an alert on the page",
+                   seen=lambda: f"no alert, the program {self.state()}; alerts before: {self.message_boxes()}")
         self.browser.accept_dialog()
-        wait_until(lambda: not self.dialog_open, "the alert answered")
+        wait_until(lambda: not self.dialog_open, "the alert answered", seen=lambda: f"the alerts {self.message_boxes()}")
 
     def message_box_windows(self):
         return []
@@ -235,7 +251,8 @@ class BrowserSession(Session):
         def window():
             self.check_running("its window appeared")
             return next((w for w in self.windows() if w not in other_than), None)
-        return wait_until(window, f"the page's canvas on {self.name}")
+        return wait_until(window, f"the page's canvas on {self.name}",
+                          seen=lambda: f"the canvases shown {self.windows()}, the program {self.state()}")
 
     def canvas(self, window, expression):
         return self.browser.evaluate(f"(c => c && {expression})(document.getElementById('{window.key}'))")
@@ -253,7 +270,8 @@ class BrowserSession(Session):
         return self.browser.evaluate("document.title")
 
     def focus(self, window):
-        wait_until(lambda: self.browser.evaluate("document.hasFocus()"), "the page having the focus")
+        wait_until(lambda: self.browser.evaluate("document.hasFocus()"), "the page having the focus",
+                   seen=lambda: f"the page {self.visibility()} without the focus, the program {self.state()}")
 
     def key_down(self, key):
         self.browser.key(True, key)
@@ -270,16 +288,21 @@ class BrowserSession(Session):
                              timeout=30).stdout
         return Image.from_ppm(ppm)
 
+    def visibility(self):
+        return self.browser.evaluate("document.visibilityState")
+
     def minimise(self, window, holding=None):
         """Minimises the browser's window, which hides the page; holding, if given, goes down first."""
         if holding:
             self.key_down(holding)
         self.browser.minimise()
-        wait_until(lambda: self.browser.evaluate("document.hidden"), "the page hidden")
+        wait_until(lambda: self.browser.evaluate("document.hidden"), "the page hidden",
+                   seen=lambda: f"the page {self.visibility()}")
 
     def restore(self, window, tap=None):
         self.browser.restore()
-        wait_until(lambda: not self.browser.evaluate("document.hidden"), "the page shown again")
+        wait_until(lambda: not self.browser.evaluate("document.hidden"), "the page shown again",
+                   seen=lambda: f"the page {self.visibility()}")
         if tap:
             # Down for a frame at least, so that the program's pass sees it.
             self.key_down(tap)

@@ -63,12 +63,13 @@ class Browser(Driver):
         self.profile = tempfile.mkdtemp(prefix="velta-chromium-")
         self.run = Run(chromium_command(self.profile), self.profile, dict(env or os.environ), name=name)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
-        port = wait_until(lambda: read_port(port_file) or self.fail_if_gone(), "Chromium's DevTools port")
+        port = wait_until(lambda: read_port(port_file) or self.fail_if_gone(), "Chromium's DevTools port",
+                          seen=lambda: f"no port in {port_file}, Chromium still running:\n{self.run.stderr()[-2000:]}")
         with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/version", timeout=10) as answer:
             url = json.load(answer)["webSocketDebuggerUrl"]
         self.handlers = []
         self.session = None
-        self.socket = JsonSocket(url, "Chromium", self.dispatch)
+        self.socket = JsonSocket(url, "Chromium", self.dispatch, self.run)
         targets = self.call("Target.getTargets", session=False)["targetInfos"]
         self.target = next(target["targetId"] for target in targets if target["type"] == "page")
         self.session = self.call("Target.attachToTarget", session=False, targetId=self.target,
@@ -146,9 +147,12 @@ class Browser(Driver):
     def accept_dialog(self):
         self.call("Page.handleJavaScriptDialog", accept=True)
 
+    def lose_focus(self):
+        self.call("Emulation.setFocusEmulationEnabled", enabled=False)
+
     def minimise(self):
         # An emulated focus keeps the page shown.
-        self.call("Emulation.setFocusEmulationEnabled", enabled=False)
+        self.lose_focus()
         self.set_window_state("minimized")
 
     def restore(self):

@@ -12,9 +12,11 @@ from process import WAIT_BOUND
 
 
 class JsonSocket:
-    def __init__(self, url, who, on_event):
-        """on_event(message) is called on the reader thread for every message that answers no command."""
+    def __init__(self, url, who, on_event, run):
+        """on_event(message) is called on the reader thread for every message that answers no command;
+        run is the browser's process, whose state a command that goes unanswered reports."""
         self.who = who
+        self.run = run
         self.on_event = on_event
         self.socket = websocket.create_connection(url, timeout=WAIT_BOUND, suppress_origin=True)
         self.answering = threading.Condition()
@@ -47,7 +49,8 @@ class JsonSocket:
         self.socket.send(json.dumps({"id": number, "method": method, "params": params, **fields}))
         with self.answering:
             if not self.answering.wait_for(lambda: number in self.answers or self.closed, timeout):
-                raise AssertionError(f"{self.who} did not answer {method} within {timeout} s")
+                state = "still running" if self.run.running() else f"ended with status {self.run.status()}"
+                raise AssertionError(f"{self.who} did not answer {method} within {timeout} s ({self.who} {state})")
             if number not in self.answers:
                 raise AssertionError(f"{self.who} closed its connection before answering {method}")
             return self.answers.pop(number)

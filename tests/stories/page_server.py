@@ -42,6 +42,25 @@ FRAME_COUNTER = """
     if (callback)
       request(callback);
   };
+  // While holding turns, the program's next wait for the browser's turn (a timer without delay,
+  // which it sets only while it draws nothing) stands still: only an event of the page wakes it.
+  const setTimer = window.setTimeout.bind(window);
+  veltaFrames.holdingTurns = false;
+  veltaFrames.heldTurn = null;
+  window.setTimeout = function (callback, delay, ...rest) {
+    if (veltaFrames.holdingTurns && !delay) {
+      veltaFrames.heldTurn = callback;
+      return 0;
+    }
+    return setTimer(callback, delay, ...rest);
+  };
+  veltaFrames.releaseTurns = function () {
+    const callback = veltaFrames.heldTurn;
+    veltaFrames.holdingTurns = false;
+    veltaFrames.heldTurn = null;
+    if (callback)
+      setTimer(callback, 0);
+  };
 })();
 """
 

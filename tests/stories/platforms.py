@@ -13,6 +13,7 @@ Capabilities a story may need:
   key_burst      thousands of real key events in one burst
   gl_override    the program's OpenGL takes Mesa's overrides from the environment it is started in
   page           the program runs in a web page
+  page_blur      the page loses the keyboard focus while its window stays shown and in front
   seatless       the program can be started on a display that offers no input device at all
 """
 
@@ -35,6 +36,8 @@ WINE_WITHOUT_DISPLAY = "Wine without a display shows no message box at all, so n
 ONLY_WINDOWS_POSTS = "only Windows programs post key messages to a window"
 NO_PAGE = "the program runs in a window, not in a web page"
 PAGE = "a web page has no window manager and no window of its own"
+ONLY_EMULATED_FOCUS = ("only Chromium's emulated focus leaves the page while its window stays shown and in "
+                       "front; a window manager moves the focus with a window")
 X_HAS_INPUT = "an X server always has its core keyboard and pointer"
 
 
@@ -44,11 +47,13 @@ def web_session(name, engine):
     return BrowserSession(name, engine=engine)
 
 
-def page_row(name, engine, input_path):
-    """A row of the page in one browser engine; input_path says how the keys reach it."""
+def page_row(name, engine, input_path, can=frozenset(), why_not=None):
+    """A row of the page in one browser engine; input_path says how the keys reach it; can and
+    why_not, what the engine's driver adds."""
     return Platform(name, lambda: web_session(name, engine),
-                    can=frozenset({"page"}),
-                    why_not={"minimise": "a hidden page's passes come a second apart, too few for held keys to "
+                    can=frozenset({"page"}) | can,
+                    why_not={**(why_not or {}),
+                             "minimise": "a hidden page's passes come a second apart, too few for held keys to "
                                          "build a speed that shows: the page's own story checks the hidden page",
                              "wm_close": PAGE, "resize": PAGE,
                              "other_client": "another tab hides the page rather than taking its keys",
@@ -67,12 +72,12 @@ PLATFORMS = [
     Platform("x11", lambda: XSession("x11"),
              can=frozenset({"dialog_window", "no_display", "soak", "key_burst", "gl_override"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
-                      "other_client": NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE,
+                      "other_client": NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE, "page_blur": NO_PAGE,
                       "seatless": X_HAS_INPUT}),
     Platform("icewm", lambda: XSession("icewm", manager=True),
              can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "key_burst",
                             "soak", "gl_override"}),
-             why_not={"no_display": NO_DISPLAY_NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE,
+             why_not={"no_display": NO_DISPLAY_NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE, "page_blur": NO_PAGE,
                       "seatless": X_HAS_INPUT}),
     Platform("wayland", lambda: WestonSession("wayland"),
              can=frozenset({"dialog_window", "no_display", "soak", "gl_override", "seatless"}),
@@ -81,23 +86,23 @@ PLATFORMS = [
                       "other_client": "the control module drives the program's surfaces only",
                       "key_burst": "the control module takes one key a command: the x11 row's burst is "
                                    "the one through a real input path",
-                      "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE}),
+                      "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE, "page_blur": NO_PAGE}),
     Platform("wine", lambda: WineSession("wine"),
              can=frozenset({"dialog_window", "posted_keys", "key_burst", "gl_override"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
                       "other_client": NO_MANAGER, "soak": WINE_WITHDRAWS_SLOWLY,
-                      "no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE, "seatless": X_HAS_INPUT}),
+                      "no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE, "page_blur": NO_PAGE, "seatless": X_HAS_INPUT}),
     Platform("wine-icewm", lambda: WineSession("wine-icewm", manager=True),
              can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "posted_keys",
                             "key_burst", "soak", "gl_override"}),
-             why_not={"no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE, "seatless": X_HAS_INPUT}),
-    page_row("web", "chromium", "DevTools"),
-    page_row("firefox", "firefox", "WebDriver BiDi"),
-    page_row("webkit", "webkit", "WebDriver"),
+             why_not={"no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE, "page_blur": NO_PAGE, "seatless": X_HAS_INPUT}),
+    page_row("web", "chromium", "DevTools", can={"page_blur"}),
+    page_row("firefox", "firefox", "WebDriver BiDi", why_not={"page_blur": ONLY_EMULATED_FOCUS}),
+    page_row("webkit", "webkit", "WebDriver", why_not={"page_blur": ONLY_EMULATED_FOCUS}),
 ]
 
 CAPABILITIES = frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "no_display",
-                          "posted_keys", "soak", "key_burst", "gl_override", "page", "seatless"})
+                          "posted_keys", "soak", "key_burst", "gl_override", "page", "page_blur", "seatless"})
 
 
 def selected():

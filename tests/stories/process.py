@@ -22,16 +22,16 @@ def die_with_parent():
     _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
-def wait_until(check, what, timeout=WAIT_BOUND, step=0.02):
+def wait_until(check, what, timeout=WAIT_BOUND, step=0.02, seen=None):
     """Calls check until it returns something true, and returns that; fails naming what it waited
-    for once the bound has passed."""
+    for and what it saw last (seen() if given, else check's last value) once the bound has passed."""
     deadline = time.monotonic() + timeout
     while True:
         value = check()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"{what}: not within {timeout} s")
+            raise AssertionError(f"{what}: not within {timeout} s; last seen: {seen() if seen else repr(value)}")
         time.sleep(step)
 
 
@@ -106,7 +106,8 @@ class Run:
     def pause(self):
         """Stops the process and returns once it is stopped."""
         self.process.send_signal(signal.SIGSTOP)
-        wait_until(lambda: self.state() == "T", f"{self.name} stopped", timeout=10, step=0.001)
+        wait_until(lambda: self.state() == "T", f"{self.name} stopped", timeout=10, step=0.001,
+                   seen=lambda: f"the state {self.state()}")
 
     def resume(self):
         self.process.send_signal(signal.SIGCONT)

@@ -51,17 +51,18 @@ class ProgramTestCase(SavesShots):
 
     # The display given to the helpers below is an xserver.XServer.
 
-    def press(self, x, key, until, what, timeout=WAIT_BOUND):
+    def press(self, x, key, until, what, timeout=WAIT_BOUND, seen=None):
         """Holds the key until the effect is there, so that no idle pass can miss a short press."""
         x.key_down(key)
         try:
-            return wait_until(until, what, timeout)
+            return wait_until(until, what, timeout, seen=seen)
         finally:
             x.key_up(key)
 
     def press_to_end(self, x, key, process, timeout=WAIT_BOUND):
         """Holds the key until the program has ended; returns its status and standard error."""
-        self.press(x, key, lambda: process.poll() is not None, f"the program ending on {key}", timeout)
+        self.press(x, key, lambda: process.poll() is not None, f"the program ending on {key}", timeout,
+                   seen=lambda: f"the program still running, the focus on window {x.focused_window()}")
         return self.finish(process)
 
     def wait_for_picture(self, x, window, name, problem, timeout=WAIT_BOUND):

@@ -166,7 +166,8 @@ class Session:
         """Waits until this many more frames have been presented; the count then."""
         target = self.frames() + count
         return wait_until(lambda: (frames := self.frames()) >= target and frames,
-                          f"{count} {what} on {self.name} (the program {self.state()})")
+                          f"{count} {what} on {self.name}",
+                          seen=lambda: f"{self.frames()} frames of the {target} awaited, the program {self.state()}")
 
     # Standard error and message boxes.
 
@@ -271,7 +272,9 @@ class Session:
         def box():
             self.check_running("a message box appeared")
             return next(iter(self.message_box_windows()), None)
-        return wait_until(box, f"a message box on {self.name}", step=0.05)
+        return wait_until(box, f"a message box on {self.name}", step=0.05,
+                          seen=lambda: f"no box, the program {self.state()}, message boxes recorded: "
+                                       f"{self.message_boxes()}")
 
     def dismiss_message_box(self):
         """Answers the box on screen as a user would (Return)."""

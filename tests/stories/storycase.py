@@ -44,7 +44,8 @@ class StoryCase(SavesShots):
         """Holds the key until the effect is there, so that no idle pass can miss a short press."""
         self.session.key_down(key)
         try:
-            return wait_until(until, f"{what} on {self.platform.name}", timeout)
+            return wait_until(until, f"{what} on {self.platform.name}", timeout,
+                              seen=lambda: f"{self.session.frames()} frames, the program {self.session.state()}")
         finally:
             self.session.key_up(key)
 

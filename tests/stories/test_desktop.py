@@ -37,14 +37,16 @@ class DesktopStory(StoryCase):
 
     def wait_for_cpu(self, seconds):
         start = self.session.cpu_seconds()
-        wait_until(lambda: self.session.cpu_seconds() >= start + seconds, f"{seconds} s of the program's time")
+        wait_until(lambda: self.session.cpu_seconds() >= start + seconds, f"{seconds} s of the program's time",
+                   seen=lambda: f"{self.session.cpu_seconds() - start:.2f} s, the program {self.session.state()}")
 
     def wait_for_drawing_to_stop(self):
         def stopped():
             before = self.session.frames()
             self.wait_for_cpu(IDLE_CPU_SECONDS)
             return self.session.frames() == before
-        wait_until(stopped, "the minimised program to stop drawing")
+        wait_until(stopped, "the minimised program to stop drawing",
+                   seen=lambda: f"{self.session.frames()} frames, the program {self.session.state()}")
 
     def minimise_with_key_held(self, window, key, first):
         """Minimised with the arrow key held, and restored with it let go."""
@@ -79,7 +81,8 @@ class DesktopStory(StoryCase):
         first = self.shot(window, f"{name}-first")
         frames = session.frames()
         session.resume()
-        wait_until(lambda: session.frames() > frames, "the next frame", step=0.001)
+        wait_until(lambda: session.frames() > frames, "the next frame", step=0.001,
+                   seen=lambda: f"{session.frames()} frames, as many as before; the program {session.state()}")
         session.pause()
         following = self.shot(window, f"{name}-next")
         session.resume()

@@ -33,7 +33,8 @@ class MainStory(StoryCase):
         try:
             new_window = session.wait_for_window(other_than=(window,))
             wait_until(lambda: session.frame_windows() > windows_drawn, f"{name}: the new window's first frame",
-                       step=0.001)
+                       step=0.001, seen=lambda: f"frames from {session.frame_windows()} windows, "
+                                                f"{windows_drawn} before F1")
             session.pause()
             after = self.shot(new_window, f"{name}-after")
             session.resume()
@@ -44,7 +45,8 @@ class MainStory(StoryCase):
         self.assertNotEqual(new_window, window)
         self.assertEqual(session.client_size(new_window), CLIENT, f"{name}: the new window's client area")
         self.assertEqual(session.title(new_window), "VELTA", f"{name}: the new window's caption")
-        wait_until(lambda: window not in session.windows(), f"{name}: F1 left the old window standing")
+        wait_until(lambda: window not in session.windows(), f"{name}: F1 left the old window standing",
+                   seen=lambda: f"the windows {session.windows()}")
         return new_window, before, after
 
     def test_window_texture_light_arrows_recreation_and_escape(self):

@@ -1,7 +1,8 @@
 """What only the page does: the end it shows and the reload that starts VELTA again, the missing
-texture's alert with its console line, a hidden page standing for a minimised window, a lost
-WebGL context coming back as F1 brings a window back, F1 kept from the browser, a picture of
-one's own given to the page, and nothing fetched from outside the page's folder."""
+texture's alert with its console line, a hidden page standing for a minimised window (also when
+it is hidden while the program waits for the browser's turn), a lost WebGL context coming back
+as F1 brings a window back, F1 kept from the browser, a picture of one's own given to the page,
+and nothing fetched from outside the page's folder."""
 
 import os
 import shutil
@@ -24,8 +25,8 @@ HELD_SWAPS = 100
 
 
 class PageStory(StoryCase):
-    def start_at_rest(self):
-        session = self.open_session("page")
+    def start_at_rest(self, *needs):
+        session = self.open_session("page", *needs)
         session.start()
         window = session.wait_for_window()
         session.focus(window)
@@ -54,7 +55,8 @@ class PageStory(StoryCase):
     def test_missing_texture_alerts_then_ends(self):
         session = self.open_session("page")
         session.start(texture=None)
-        wait_until(lambda: session.message_boxes(), "the alert for the missing texture")
+        wait_until(lambda: session.message_boxes(), "the alert for the missing texture",
+                   seen=lambda: f"no alert, the program {session.state()}; console: {session.stderr_text()!r}")
         session.dismiss_message_box()
         status = self.finish()
         self.assert_clean_end(status, boxes=["ERROR: Initialization Failed."], what="the missing texture")
@@ -63,6 +65,12 @@ class PageStory(StoryCase):
         self.assertEqual(session.windows(), [])
         self.assertEqual(session.ended_text(), ENDED_TEXT)
 
+    def assert_drawn_since_hidden(self, frames, what):
+        """No frame since the page was hidden, when the program had presented the frames given."""
+        drawn = self.session.frames() - frames
+        self.assertEqual(drawn, 0, f"the hidden page drew {drawn} frames after the {frames} before it was "
+                                   f"hidden, {what}")
+
     def watch_hidden(self, key, frames):
         """Holds the key on the hidden page for a while: the page draws nothing and the program runs on."""
         session = self.session
@@ -70,7 +78,7 @@ class PageStory(StoryCase):
         try:
             deadline = time.monotonic() + HIDDEN_WATCH
             while time.monotonic() < deadline:
-                self.assertEqual(session.frames(), frames, f"the hidden page draws, {key} held")
+                self.assert_drawn_since_hidden(frames, f"{key} held")
                 self.assertTrue(session.running(), f"the program ended on the hidden page, {key} held")
                 time.sleep(0.05)
         finally:
@@ -93,12 +101,28 @@ class PageStory(StoryCase):
                         f"L on the hidden page did not light the cube: brightness ratio {ratio:.3f}")
         self.end_with_escape(window)
 
+    def test_page_hidden_while_the_program_waits_for_its_turn_draws_nothing(self):
+        session, window, _, _ = self.start_at_rest("page_blur")
+        # Losing the focus is an event, after which the program waits for the browser's turn before
+        # it draws again; held there, it is woken by the hiding alone.
+        session.hold_turns()
+        session.lose_focus()
+        wait_until(session.turn_held, "the program waiting for its turn after the page lost the focus",
+                   seen=lambda: f"{session.frames()} frames, the program {session.state()}")
+        session.minimise(window)
+        self.assert_drawn_since_hidden(session.frames_when_hidden(), "as the program waited for its turn")
+        session.release_turns()
+        session.restore(window)
+        session.wait_frames(10, "frames once the page shows again")
+        self.end_with_escape(window)
+
     def test_lost_context_comes_back_as_after_f1(self):
         session, window, texture, rest = self.start_at_rest()
         windows_drawn = session.frame_windows()
         session.lose_context(window)
         new_window = session.wait_for_window(other_than=(window,))
-        wait_until(lambda: session.frame_windows() > windows_drawn, "the new canvas's first frame")
+        wait_until(lambda: session.frame_windows() > windows_drawn, "the new canvas's first frame",
+                   seen=lambda: f"frames from {session.frame_windows()} canvases, {windows_drawn} before the loss")
         back = self.wait_for_picture(new_window, "back", lambda image: front_face_problem(image, texture))
         self.assertLess(back.difference(rest), SAME, "the cube lost its angle or its texture with the context")
         self.assertNotIn(window, session.windows(), "the canvas of the lost context stays")

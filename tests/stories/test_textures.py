@@ -65,7 +65,8 @@ class TextureStory(StoryCase):
         session = self.open_session("dialog_window")
         session.start(texture=None)
         box = session.wait_for_message_box()
-        wait_until(lambda: session.windows() == [], "the window torn down before the report")
+        wait_until(lambda: session.windows() == [], "the window torn down before the report",
+                   seen=lambda: f"the windows {session.windows()}")
         self.wait_for_picture(box, "box", lambda image: "nothing drawn in the box" if image.is_blank() else None)
         self.assertTrue(session.running(), "the program ended before the box was dismissed")
         self.assertEqual(session.message_box_windows(), [box], "more than one box")

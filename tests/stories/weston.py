@@ -159,7 +159,8 @@ class Weston:
             if while_running:
                 while_running(f"a window titled {title!r} appeared")
             return next((t.serial for t in self.find_windows(title) if t.serial not in other_than), None)
-        return wait_until(found, f"a window titled {title!r} (toplevels: {self.toplevels()})", timeout, 0.05)
+        return wait_until(found, f"a window titled {title!r}", timeout, 0.05,
+                          seen=lambda: f"toplevels: {self.toplevels()}")
 
     def wait_for_focus(self, serial, timeout=WAIT_BOUND, while_running=None):
         """Waits until the toplevel has the seat's keyboard focus, so that the next key goes to it."""
@@ -167,7 +168,8 @@ class Weston:
             if while_running:
                 while_running(f"toplevel {serial} got the keyboard focus")
             return any(t.serial == serial and t.focused for t in self.toplevels())
-        wait_until(focused, f"toplevel {serial} getting the keyboard focus", timeout, 0.01)
+        wait_until(focused, f"toplevel {serial} getting the keyboard focus", timeout, 0.01,
+                   seen=lambda: f"toplevels: {self.toplevels()}")
 
     def request_close(self, serial):
         self.command(f"close {serial}")
@@ -247,6 +249,7 @@ class WestonSession(Session):
         self.weston.wait_for_focus(box.key, while_running=self.check_running)
         self.key_down("Return")
         try:
-            wait_until(lambda: box not in self.message_box_windows(), "the box dismissed")
+            wait_until(lambda: box not in self.message_box_windows(), "the box dismissed",
+                       seen=lambda: f"toplevels: {self.weston.toplevels()}")
         finally:
             self.key_up("Return")

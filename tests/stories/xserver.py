@@ -66,7 +66,8 @@ class XServer:
                 while_running(f"a window named {name!r} appeared")
             return next((window for window in self.find_windows(name)
                          if window not in other_than and self.is_viewable(window)), None)
-        return wait_until(found, f"a window named {name!r}", timeout, step=0.05)
+        return wait_until(found, f"a window named {name!r}", timeout, step=0.05,
+                          seen=lambda: f"windows of that name, viewable or not: {self.viewable(name)}")
 
     def focused_window(self):
         """The window with the keyboard focus, or None."""
@@ -75,7 +76,12 @@ class XServer:
 
     def wait_for_focus(self, window, timeout=WAIT_BOUND):
         """Waits until the window has the keyboard focus, so that the next key goes to it."""
-        wait_until(lambda: self.focused_window() == window, f"window {window} getting the focus", timeout, 0.01)
+        wait_until(lambda: self.focused_window() == window, f"window {window} getting the focus", timeout, 0.01,
+                   seen=lambda: f"the focus on {self.focused_window()}")
+
+    def viewable(self, name):
+        """Each window of that name, and whether it is viewable."""
+        return {window: self.is_viewable(window) for window in self.find_windows(name)}
 
     def is_viewable(self, window):
         result = self.run("xwininfo", "-id", str(window), check=False)
@@ -117,7 +123,8 @@ class XServer:
             if manager.poll() is not None:
                 raise RuntimeError(f"icewm ended with status {manager.returncode}")
             return "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).stdout
-        wait_until(managing, "icewm managing windows", 30, 0.05)
+        wait_until(managing, "icewm managing windows", 30, 0.05,
+                   seen=lambda: self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False).stdout.strip())
         return manager
 
     def start_other_client(self):
@@ -132,7 +139,8 @@ class XServer:
         """Has the window manager minimise the window, and waits until it marks it iconic; the key
         holding, if given, goes down in the same go."""
         self.run("xdotool", *(("keydown", holding) if holding else ()), "windowminimize", str(window))
-        wait_until(lambda: self.window_state(window) == "Iconic", "the manager marking the window iconic")
+        wait_until(lambda: self.window_state(window) == "Iconic", "the manager marking the window iconic",
+                   seen=lambda: f"the state {self.window_state(window)}")
 
     def activate(self, window):
         """Has the window manager activate the window, restoring it if minimised, and waits for its focus."""
@@ -213,7 +221,8 @@ class XSession(Session):
         """Has the manager activate the window again; the key tap, if given, pressed and let go in the
         same go. Returns once the window is normal and has the focus."""
         self.x.run("xdotool", "windowactivate", "--sync", str(window.key), *(("key", tap) if tap else ()))
-        wait_until(lambda: self.x.window_state(window.key) == "Normal", "the window restored")
+        wait_until(lambda: self.x.window_state(window.key) == "Normal", "the window restored",
+                   seen=lambda: f"the state {self.x.window_state(window.key)}")
         self.x.wait_for_focus(window.key)
 
     def minimised(self, window):
@@ -237,4 +246,5 @@ class XSession(Session):
 
     def resize(self, window, size):
         self.x.run("xdotool", "windowsize", str(window.key), str(size[0]), str(size[1]))
-        wait_until(lambda: self.x.geometry(window.key) == tuple(size), f"the window at {size[0]}x{size[1]}")
+        wait_until(lambda: self.x.geometry(window.key) == tuple(size), f"the window at {size[0]}x{size[1]}",
+                   seen=lambda: "the window at {}x{}".format(*self.x.geometry(window.key)))

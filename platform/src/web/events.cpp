@@ -155,6 +155,21 @@ int AnswerLostContexts()
     return delivered;
 }
 
+// Returns 1 when it delivered something.
+int DeliverWaiting()
+{
+    std::vector<PageEvent> events;
+    events.swap(pendingEvents);
+    for (const PageEvent &event : events)
+        DeliverPageEvent(event);
+    int delivered = !events.empty() | AnswerLostContexts();
+    if (TakeCloseRequest() && KeyWindow()) {
+        DeliverWindowEvent(KeyWindow(), BACKEND_CLOSE_REQUESTED, EventTime());
+        delivered = 1;
+    }
+    return delivered;
+}
+
 }  // namespace
 
 void ListenToPage()
@@ -186,17 +201,12 @@ void NoteSwap()
 
 void BackendPumpEvents()
 {
-    std::vector<PageEvent> events;
-    events.swap(pendingEvents);
-    for (const PageEvent &event : events)
-        DeliverPageEvent(event);
-    int delivered = !events.empty() | AnswerLostContexts();
-    if (TakeCloseRequest() && KeyWindow()) {
-        DeliverWindowEvent(KeyWindow(), BACKEND_CLOSE_REQUESTED, EventTime());
-        delivered = 1;
-    }
     // A loop that neither draws nor gets events (minimised) still gives the browser its turns.
-    if (!delivered && !swappedSincePump)
+    // What woke it is delivered before the program hears that nothing waits: a page hidden
+    // meanwhile must not find it drawing once more, as if still shown.
+    if (!DeliverWaiting() && !swappedSincePump) {
         WaitForEvents();
+        DeliverWaiting();
+    }
     swappedSincePump = 0;
 }
