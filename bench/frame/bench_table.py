@@ -344,9 +344,10 @@ def main():
     progress("idle pass while minimised")
     idle = reported(idle_rows(tools, env))
     progress(f"frames: {slices}")
-    linux_slices, places, renderers, peaks = frame_slices(tools.program, tools.peer, tools.peer_copy,
-                                                          options.rounds, options.turns, options.turn)
+    linux_slices, places, renderers, peaks, busy = frame_slices(tools.program, tools.peer, tools.peer_copy,
+                                                                options.rounds, options.turns, options.turn)
     progress("windows: " + ", ".join(f"{name} {w}x{h}+{x}+{y}" for name, (x, y, w, h) in places.items()))
+    progress(f"processors busy meanwhile, the bench's programs included: {busy:.1f} of {os.cpu_count()}")
     linux = reported(frame_rows(linux_slices)) + reported(peak_rows(peaks))
     progress(f"start-up: {starts}")
     linux += reported(startup_rows(startup_pairs(tools.program, tools.peer, tools.peer_copy, options.starts)))
@@ -364,11 +365,12 @@ def main():
                                              " under Wine", None))
         progress(f"frames under Wine: {slices}; the Wine server's processor time goes to the program whose "
                  "turn it is")
-        wine_slices, wine_places, wine_renderers, wine_peaks = frame_slices(
+        wine_slices, wine_places, wine_renderers, wine_peaks, wine_busy = frame_slices(
             tools.wine_program, tools.wine_peer, tools.wine_peer_copy, options.rounds, options.turns, options.turn,
             wineserver_pids(tools.prefix))
         progress("windows under Wine: " + ", ".join(f"{name} {w}x{h}+{x}+{y}"
                                                     for name, (x, y, w, h) in wine_places.items()))
+        progress(f"processors busy meanwhile, the bench's programs included: {wine_busy:.1f} of {os.cpu_count()}")
         wine = reported(frame_rows(wine_slices, "velta.exe", " under Wine")) + \
             reported(peak_rows(wine_peaks, " under Wine"))
         progress(f"start-up under Wine: {starts}")
@@ -386,7 +388,9 @@ def main():
     about = (
         f"Commit {commit()}, {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC, "
         f"{minutes} min {seconds} s; {cpu_model()}, {os.cpu_count()} logical cores, load average "
-        f"{load_before[0]:.1f} at the start and {load_after[0]:.1f} at the end; OpenGL "
+        f"{load_before[0]:.1f} at the start and {load_after[0]:.1f} at the end, {busy:.1f} and {wine_busy:.1f} "
+        f"cores busy on average (the bench's programs included) during the frames on Linux and under Wine; "
+        f"OpenGL "
         + "; ".join(f"{renderer}, {version}" for renderer, version in renderers)
         + f", LP_NUM_THREADS={threads}. Frames: {slices}, after a turn of each not counted; start-up: {starts}; "
         f"re-creations: {options.warm_recreations} + {options.recreations} of each program; texture "

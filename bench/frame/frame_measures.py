@@ -1,5 +1,6 @@
 """The measurements of the program against the peer: frame rate, start-up and memory."""
 
+import os
 import subprocess
 import time
 
@@ -31,6 +32,15 @@ def check_places(program, peer, copy):
     return {run.name: places[run] for run in places}
 
 
+def busy_jiffies():
+    """Clock ticks the machine's processors have spent busy so far, and the ticks so far."""
+    with open("/proc/stat") as file:
+        fields = [int(field) for field in file.readline().split()[1:]]
+    # user, nice, system, idle, iowait, irq, softirq, steal; guest time is inside user already.
+    busy = sum(fields[0:3]) + sum(fields[5:8])
+    return busy, busy + fields[3] + fields[4]
+
+
 def frame_slices(program, peer, copy, rounds, turns, turn_seconds, shared_pids=()):
     """The program against the peer, and the peer's copy against the peer as the control, in
     interleaved turns of one run of each (see comparison.interleaved_pairs).
@@ -42,7 +52,8 @@ def frame_slices(program, peer, copy, rounds, turns, turn_seconds, shared_pids=(
     twice at the boundaries; the processor time of `shared_pids` (Wine's server, which every
     program of the prefix uses) during a turn goes to the program whose turn it is. Returns
     {"measured": pairs, "control": pairs} of slices, the windows' places, the renderer and
-    version strings the programs reported, and their peak resident sizes."""
+    version strings the programs reported, their peak resident sizes, and how many of the
+    machine's processors were busy on average meanwhile, with the bench's own programs."""
     # No periodic report lines: the tally counts the frames without a system call.
     with CountedRun(program) as program, CountedRun(peer) as peer, CountedRun(copy) as copy:
         runs = (program, peer, copy)
@@ -66,10 +77,13 @@ def frame_slices(program, peer, copy, rounds, turns, turn_seconds, shared_pids=(
         # A turn of each first, not counted, to bring each program's working set back in.
         for run in runs:
             take(run)
+        busy_before, ticks_before = busy_jiffies()
         taken = interleaved_pairs({"measured": (program, peer), "control": (copy, peer)}, rounds, take, turns)
+        busy_after, ticks_after = busy_jiffies()
         renderers = {(run.report().renderer, run.report().version) for run in runs}
         peaks = {run.name: run.status_kib("VmHWM") for run in runs}
-    return taken, places, renderers, peaks
+    busy_cores = os.cpu_count() * (busy_after - busy_before) / (ticks_after - ticks_before)
+    return taken, places, renderers, peaks, busy_cores
 
 
 def startup_time(program):
