@@ -44,15 +44,17 @@ class Row:
     `values` gives what it is a ratio of. `headline` rows go into the README's table."""
 
     def __init__(self, figure, value, digits, spread=None, target=None, control=None, values="", headline=False,
-                 note="", control_name=PEER_CONTROL):
+                 note="", control_name=PEER_CONTROL, of="pairs"):
         """`target` is (text, test of the value) or None for a figure without one; `spread` a
-        comparison.Spread or None; `note` says how a figure without a Spread spreads."""
+        comparison.Spread, over what `of` names, or None; `note` says how a figure without a
+        Spread spreads."""
         self.figure = figure
-        self.control_name = control_name
         self.value = value
         self.digits = digits
         self.spread = spread
+        self.of = of
         self.control = control
+        self.control_name = control_name
         self.values = values
         self.headline = headline
         self.note = note
@@ -62,8 +64,8 @@ class Row:
     def measured(self):
         return f"{self.value:.{self.digits}f}"
 
-    def spread_text(self, of="pairs"):
-        return self.spread.text(self.digits, of) if self.spread else self.note
+    def spread_text(self):
+        return self.spread.text(self.digits, self.of) if self.spread else self.note
 
     def range_text(self):
         return self.spread.range_text(self.digits) if self.spread else ""
@@ -88,19 +90,20 @@ def below(limit):
 
 
 def compared_rows(figure, names, compared, digits, scale, unit, value_digits, target=None, headline=False,
-                  control_name=PEER_CONTROL, alone=(True, True)):
+                  control_name=PEER_CONTROL, alone=(True, True), pairs="pairs", slices="slices"):
     """The ratio of the measure, beside its control, and the measure of each of the two alone
-    (those that `alone` asks for)."""
+    (those that `alone` asks for); `pairs` and `slices` name what the spreads are over."""
     measured = compared.measured
     subject, reference = names
     rows = [Row(f"{figure}, {subject} / {reference}", measured.value, digits, measured.spread, target,
                 compared.control, f"{measured.subject * scale:.{value_digits}f} / "
-                f"{measured.reference * scale:.{value_digits}f} {unit}", headline, control_name=control_name)]
-    for name, value, slices, wanted in ((subject, measured.subject, compared.subject_slices, alone[0]),
-                                        (reference, measured.reference, compared.reference_slices, alone[1])):
+                f"{measured.reference * scale:.{value_digits}f} {unit}", headline, control_name=control_name,
+                of=pairs)]
+    for name, value, own, wanted in ((subject, measured.subject, compared.subject_slices, alone[0]),
+                                     (reference, measured.reference, compared.reference_slices, alone[1])):
         if wanted:
             rows.append(Row(f"{figure}, {name} ({unit})", value * scale, value_digits,
-                            Spread(piece * scale for piece in slices.values)))
+                            Spread(piece * scale for piece in own.values), of=slices))
     return rows
 
 
@@ -119,7 +122,7 @@ def frame_rows(slices, program="program", where=""):
 def startup_rows(pairs, program="program", where=""):
     return compared_rows(f"Start-up to first frame{where}", (program, "peer"),
                          Compared(pairs["measured"], pairs["control"], TIME_PER_START), 3, 1, "ms", 1,
-                         at_most(1.1), headline=True)
+                         at_most(1.1), headline=True, slices="starts")
 
 
 def texture_rows(command, env, where="", stb_image_target=at_least(1.5)):
@@ -151,7 +154,7 @@ def texture_rows(command, env, where="", stb_image_target=at_least(1.5)):
             # The reader's time alone once, with the first ratio.
             rows += compared_rows(f"Texture {texture}{where}", (subject, reference), compared, 3, 1e3, "us", 1,
                                   target, target is not None, f"{FLOOR_COPY} / {FLOOR}",
-                                  (True, reference != READER))
+                                  (True, reference != READER), "rounds", "loads")
     return rows
 
 
@@ -292,7 +295,7 @@ def full_table(rows, about):
              "|---|---:|---|---|---|---|---|---|"]
     for row in rows:
         control = f"{row.control_name}: {row.control_text()}" if row.control else ""
-        control_spread = row.control.spread.text(row.digits) if row.control else ""
+        control_spread = row.control.spread.text(row.digits, row.of) if row.control else ""
         lines.append(f"| {row.figure} | {row.measured()} | {row.spread_text()} | {control} | "
                      f"{control_spread} | {row.values} | {row.target} | {row.met} |")
     return "\n".join(lines)
