@@ -323,8 +323,8 @@ def main():
     parser.add_argument("--web-build", required=True, help="build folder of the web preset")
     parser.add_argument("--rounds", type=int, default=6, help="rounds of frames, each a pair of slices of the "
                         "program and the peer and a pair of the peer's copy and the peer")
-    parser.add_argument("--turns", type=int, default=20, help="turns of each program in a pair's slices")
-    parser.add_argument("--turn", type=float, default=0.25, help="seconds a turn lasts")
+    parser.add_argument("--turns", type=int, default=50, help="turns of each program in a pair's slices")
+    parser.add_argument("--turn", type=float, default=0.1, help="seconds a turn lasts")
     parser.add_argument("--starts", type=int, default=12, help="rounds of start-ups, four starts each")
     # The C library's arenas and thread stacks that llvmpipe's threads leave for reuse fill up over
     # the first twenty or so re-creations, in the peer as in the program; the reading starts after.
