@@ -12,6 +12,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import textwrap
 import time
 
 # Programs run as the stories run them, Windows ones with the stories' Wine prefix helper.
@@ -222,7 +223,8 @@ def web_row(item):
     "digits", "spread" (text), "target": [kind, limit] or null}, or a comparison of the same form
     as the desktop's, {"figure", "names": [subject, reference], "measure": a key of MEASURES,
     "pairs": {"measured": [[subject's slice, reference's slice], ...], "control": [...]}, "digits",
-    "scale", "unit", "value_digits", "target"}, with the slices as comparison.py describes."""
+    "scale", "unit", "value_digits", "target", and "control_name" unless the control is the peer
+    against its copy}, with the slices as comparison.py describes."""
     target = TARGETS[item["target"][0]](item["target"][1]) if item.get("target") else None
     if "pairs" not in item:
         return [Row(item["figure"], item["value"], item["digits"], target=target, note=item.get("spread", ""),
@@ -230,7 +232,7 @@ def web_row(item):
     pairs = item["pairs"]
     compared = Compared(pairs["measured"], pairs["control"], MEASURES[item["measure"]])
     return compared_rows(item["figure"], item["names"], compared, item["digits"], item["scale"], item["unit"],
-                         item["value_digits"], target, headline=True)
+                         item["value_digits"], target, True, item.get("control_name", PEER_CONTROL))
 
 
 def web_rows(web_build):
@@ -277,9 +279,13 @@ def commit():
     return name + (" with uncommitted changes" if git("status", "--porcelain", "--untracked-files=no") else "")
 
 
+# The README's paragraphs wrap at this width.
+README_WIDTH = 105
+
+
 def readme_table(rows, about):
     """The README's form: what was measured and how, then the headline figures."""
-    lines = [about, "",
+    lines = [textwrap.fill(about, README_WIDTH, break_on_hyphens=False), "",
              "| Figure | Ratio | Range over the pairs | Control | Control's range | Of | Target | Met |",
              "|---|---|---|---|---|---|---|---|"]
     for row in rows:
