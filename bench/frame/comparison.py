@@ -1,8 +1,9 @@
 """Figures of one program against another, each beside the same figure of a control pair.
 
-The bench measures in pairs: a slice (or a start) of the program, then one of the peer, in an
-order that alternates. Beside that pair it runs a control pair, the peer against a copy of itself
-standing where the program's window stands, in the same rounds. A figure is a ratio of sums over
+The bench measures in pairs: a slice of the program and one of the peer, each slice a start or
+the sum of many short turns that the two take in alternation. Beside that pair it runs a control
+pair, the peer against a copy of itself standing where the program's window stands, in the same
+rounds. A figure is a ratio of sums over
 all pairs, e.g. the program's frame rate, its frames summed over its seconds summed, over the
 peer's; its spread is the range of the same ratio taken in each pair alone. The control's ratio,
 ideally 1, and its range show how far the measurement itself can be trusted.
