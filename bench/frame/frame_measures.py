@@ -78,8 +78,15 @@ def frame_slices(program, peer, copy, rounds, turns, turn_seconds, shared_pids=(
         for run in runs:
             take(run)
         busy_before, ticks_before = busy_jiffies()
-        taken = interleaved_pairs({"measured": (program, peer), "control": (copy, peer)}, rounds, take, turns)
+        contestants = {"measured": (program, peer), "control": (copy, peer)}
+        taken = interleaved_pairs(contestants, rounds, take, turns)
         busy_after, ticks_after = busy_jiffies()
+        # A program that drew nothing, or a counter that counted nothing, leaves no figure to take.
+        for name, pairs in taken.items():
+            for number, pair in enumerate(pairs, 1):
+                for run, piece in zip(contestants[name], pair):
+                    if piece["frames"] == 0:
+                        raise RuntimeError(f"{run.name} counted no frame in round {number}: {run.stderr()}")
         renderers = {(run.report().renderer, run.report().version) for run in runs}
         peaks = {run.name: run.status_kib("VmHWM") for run in runs}
     busy_cores = os.cpu_count() * (busy_after - busy_before) / (ticks_after - ticks_before)
