@@ -3,8 +3,11 @@
 // and, with the program's compiler and flags, for 32-bit Windows (run under Wine), so the loads
 // are timed by hand: Google Benchmark has no MinGW build here. The files are written to the
 // working directory; then every round loads each file once with each loader, in an order
-// shuffled anew each round, so that no loader always follows the same other one. Prints one line a loader and file, in nanoseconds:
-//   LOADER/FILE MEDIAN LOW HIGH ROUNDS
+// shuffled anew each round, so that no loader always follows the same other one. The floor runs
+// twice a round, the second time as fread_swap_copy: the two are the control pair, whose ratio
+// shows how far a ratio of two loaders can be trusted. Prints one line a loader and file, with
+// the nanoseconds of each round:
+//   LOADER/FILE NS...
 // bench/frame/bench_table.py takes the ratios and holds them against their targets.
 #include <algorithm>
 #include <chrono>
@@ -110,7 +113,7 @@ struct Loader {
 };
 
 const Loader LOADERS[] = {{"LoadTargaImage", LoadWithReader}, {"fread_swap", ReadAndSwap},
-                          {"stbi_load", LoadWithStbImage}};
+                          {"fread_swap_copy", ReadAndSwap}, {"stbi_load", LoadWithStbImage}};
 const int LOADER_COUNT = sizeof LOADERS / sizeof LOADERS[0];
 
 // Nanoseconds for one load, or a negative number when it failed.
@@ -156,10 +159,10 @@ int main()
             }
         }
         for (int which = 0; which < LOADER_COUNT && status == 0; ++which) {
-            std::vector<double> &sample = times[which];
-            std::sort(sample.begin(), sample.end());
-            std::printf("%s/%s %.0f %.0f %.0f %d\n", LOADERS[which].name, texture.name,
-                        sample[sample.size() / 2], sample.front(), sample.back(), ROUNDS);
+            std::printf("%s/%s", LOADERS[which].name, texture.name);
+            for (double time : times[which])
+                std::printf(" %.0f", time);
+            std::printf("\n");
         }
     }
     for (const TextureFile &texture : TEXTURES)

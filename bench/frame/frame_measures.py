@@ -1,13 +1,12 @@
 """The measurements of the program against the peer: frame rate, start-up and memory."""
 
-import statistics
+import os
 import subprocess
 import time
 
-from counted_run import CountedRun
+from comparison import interleaved_pairs
+from counted_run import CountedRun, cpu_nanoseconds, cpu_seconds_between
 
-# How often the swap counter reports during the frame-rate run, in milliseconds.
-REPORT_PERIOD_MS = 10
 FIRST_FRAME_TIMEOUT = 30.0
 RECREATION_TIMEOUT = 5.0
 RECREATION_PRESSES = 3
@@ -17,96 +16,94 @@ KEY_HOLD = 0.05
 RECREATION_SETTLE = 0.1
 
 
-class Sample:
-    """Values of one figure from several runs or slices: median, quartiles and range."""
-
-    def __init__(self, values):
-        self.values = list(values)
-        self.median = statistics.median(self.values)
-        self.low = min(self.values)
-        self.high = max(self.values)
-        if len(self.values) > 1:
-            self.lower_quartile, _, self.upper_quartile = statistics.quantiles(self.values, n=4)
-        else:
-            self.lower_quartile = self.upper_quartile = self.median
+def overlaps(first, second):
+    (x1, y1, w1, h1), (x2, y2, w2, h2) = first, second
+    return x1 < x2 + w2 and x2 < x1 + w1 and y1 < y2 + h2 and y2 < y1 + h1
 
 
-def slice_rate(report, begin_ns, end_ns):
-    """Frames per second between the first and the last report within [begin_ns, end_ns]."""
-    lines = [line for line in report.swaps if begin_ns <= line[1] <= end_ns]
-    if len(lines) < 2 or lines[-1][1] == lines[0][1]:
-        raise RuntimeError("a frame-rate slice saw fewer than two reports")
-    return (lines[-1][0] - lines[0][0]) / ((lines[-1][1] - lines[0][1]) / 1e9)
+def check_places(program, peer, copy):
+    """The windows' geometries, checked: the copy's where the program's is, the peer's clear of
+    both (an obscured window would be cheaper to present)."""
+    places = {run: run.find_window() for run in (program, peer, copy)}
+    if places[copy] != places[program]:
+        raise RuntimeError(f"the peer's copy stands at {places[copy]}, the program at {places[program]}")
+    if overlaps(places[peer], places[program]):
+        raise RuntimeError(f"the peer at {places[peer]} overlaps the program at {places[program]}")
+    return {run.name: places[run] for run in places}
 
 
-def cpu_and_swaps(runs):
-    """CPU seconds and swaps so far of each run, read with all of them stopped; the swaps are
-    those of the last report, at most one report period before the stop."""
-    for run in runs:
-        run.pause()
-    return {run: (run.cpu_seconds(), run.report().swaps[-1][0]) for run in runs}
+def busy_jiffies():
+    """Clock ticks the machine's processors have spent busy so far, and the ticks so far."""
+    with open("/proc/stat") as file:
+        fields = [int(field) for field in file.readline().split()[1:]]
+    # user, nice, system, idle, iowait, irq, softirq, steal; guest time is inside user already.
+    busy = sum(fields[0:3]) + sum(fields[5:8])
+    return busy, busy + fields[3] + fields[4]
 
 
-def frame_rates(program, peer, pairs, slice_seconds, settle_seconds):
-    """The program's and the peer's frame rates in alternating slices of one run of each.
+def frame_slices(program, peer, copy, rounds, turns, turn_seconds, shared_pids=()):
+    """The program against the peer, and the peer's copy against the peer as the control, in
+    interleaved turns of one run of each (see comparison.interleaved_pairs).
 
-    Both run side by side on the X server, the peer's window clear of the program's (an obscured
-    window would be cheaper to present), but only one at a time: the other is stopped. The load
-    of a shared machine changes over seconds, so slices a fraction of a second long, each pair's
-    order swapped, see nearly the same machine. Each slice counts from `settle_seconds` after its
-    start. Returns the rates, the ratio of each pair, the CPU time per frame over all measured
-    slices (read while each program is stopped, so it is exact at the boundaries), the peak
-    resident sizes, and the renderer and version strings each program reported."""
-    with CountedRun(program, REPORT_PERIOD_MS) as program, CountedRun(peer, REPORT_PERIOD_MS) as peer:
-        runs = (program, peer)
+    All three run side by side on the X server, but only one at a time: the others are stopped,
+    and the one whose turn it is is raised above the copy or the program that shares its place.
+    A turn counts its frames from the swap counter's tally and its processor time from every
+    thread's run time, both read while the program is stopped, so that nothing is lost or counted
+    twice at the boundaries; the processor time of `shared_pids` (Wine's server, which every
+    program of the prefix uses) during a turn goes to the program whose turn it is. Returns
+    {"measured": pairs, "control": pairs} of slices, the windows' places, the renderer and
+    version strings the programs reported, their peak resident sizes, and how many of the
+    machine's processors were busy on average meanwhile, with the bench's own programs."""
+    # No periodic report lines: the tally counts the frames without a system call.
+    with CountedRun(program) as program, CountedRun(peer) as peer, CountedRun(copy) as copy:
+        runs = (program, peer, copy)
         for run in runs:
             run.wait_until(lambda report: report.windows, FIRST_FRAME_TIMEOUT)
-        slices = {program: [], peer: []}
-        peer.pause()
-        # The first pair only warms up: the program ran alone while the peer started.
-        for number in range(pairs + 1):
-            if number == 1:
-                start = cpu_and_swaps(runs)
-            order = runs if number % 2 == 0 else runs[::-1]
-            for running, stopped in (order, order[::-1]):
-                stopped.pause()
-                running.resume()
-                begin = time.monotonic_ns()
-                time.sleep(slice_seconds)
-                slices[running].append((begin + int(settle_seconds * 1e9), time.monotonic_ns()))
-        end = cpu_and_swaps(runs)
-        cpu_per_frame = {run: (end[run][0] - start[run][0]) / (end[run][1] - start[run][1]) for run in runs}
-        rates = {run: [slice_rate(run.report(), *interval) for interval in slices[run][1:]] for run in runs}
-        peaks = {run: run.status_kib("VmHWM") for run in runs}
+            run.pause()
+        places = check_places(program, peer, copy)
+
+        def take(run):
+            frames, own, shared = run.frames(), run.cpu_nanoseconds(), [cpu_nanoseconds(pid) for pid in shared_pids]
+            run.raise_window()
+            begin = time.monotonic()
+            run.resume()
+            time.sleep(turn_seconds)
+            end = time.monotonic()
+            run.pause()
+            cpu = cpu_seconds_between(own, run.cpu_nanoseconds()) + sum(
+                cpu_seconds_between(before, cpu_nanoseconds(pid)) for before, pid in zip(shared, shared_pids))
+            return {"frames": run.frames() - frames, "seconds": end - begin, "cpu_seconds": cpu}
+
+        # A turn of each first, not counted, to bring each program's working set back in.
+        for run in runs:
+            take(run)
+        busy_before, ticks_before = busy_jiffies()
+        contestants = {"measured": (program, peer), "control": (copy, peer)}
+        taken = interleaved_pairs(contestants, rounds, take, turns)
+        busy_after, ticks_after = busy_jiffies()
+        # A program that drew nothing, or a counter that counted nothing, leaves no figure to take.
+        for name, pairs in taken.items():
+            for number, pair in enumerate(pairs, 1):
+                for run, piece in zip(contestants[name], pair):
+                    if piece["frames"] == 0:
+                        raise RuntimeError(f"{run.name} counted no frame in round {number}: {run.stderr()}")
         renderers = {(run.report().renderer, run.report().version) for run in runs}
-    ratios = [program_rate / peer_rate for program_rate, peer_rate in zip(rates[program], rates[peer])]
-    return {
-        "program": Sample(rates[program]),
-        "peer": Sample(rates[peer]),
-        "ratio": Sample(ratios),
-        "program_cpu": cpu_per_frame[program],
-        "peer_cpu": cpu_per_frame[peer],
-        "program_peak": peaks[program],
-        "peer_peak": peaks[peer],
-        "renderers": renderers,
-    }
+        peaks = {run.name: run.status_kib("VmHWM") for run in runs}
+    busy_cores = os.cpu_count() * (busy_after - busy_before) / (ticks_after - ticks_before)
+    return taken, places, renderers, peaks, busy_cores
 
 
 def startup_time(program):
     """Milliseconds from just before the start to the return of the first buffer swap."""
     with CountedRun(program) as run:
         report = run.wait_until(lambda report: report.windows and report.exec_ns, FIRST_FRAME_TIMEOUT)
-        return (report.first_swap_ns() - report.exec_ns) / 1e6
+        return {"milliseconds": (report.first_swap_ns() - report.exec_ns) / 1e6, "starts": 1}
 
 
-def startup_times(program, peer, runs):
-    """Alternating starts of the program and the peer; the ratio is taken of each pair."""
-    times = ([], [])
-    for number in range(runs):
-        for which in (0, 1) if number % 2 == 0 else (1, 0):
-            times[which].append(startup_time((program, peer)[which]))
-    ratios = [program_time / peer_time for program_time, peer_time in zip(*times)]
-    return {"program": Sample(times[0]), "peer": Sample(times[1]), "ratio": Sample(ratios)}
+def startup_pairs(program, peer, copy, rounds):
+    """Starts of the program against the peer's, and of the peer's copy against the peer's as the
+    control, interleaved as the frame slices are."""
+    return interleaved_pairs({"measured": (program, peer), "control": (copy, peer)}, rounds, startup_time)
 
 
 def recreate_window(run, env):

@@ -6,19 +6,24 @@
 // order, and an unpaced loop that polls SDL's events and draws a frame on every pass. F1 makes
 // the window and its context anew, as the program does, so that their memory can be compared.
 // Escape or closing the window ends it. Run it in a folder that holds qor.tga.
+// Usage: peer_cube [X]   the window's left edge, right of the program's window unless given; the
+// title, "VELTA peer at X", tells the copies apart.
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "scene/scene.h"
 
 namespace {
 
-const char WINDOW_TITLE[] = "VELTA peer";
 const int CLIENT_WIDTH = 640;
 const int CLIENT_HEIGHT = 480;
 // Right of the program's window, so that neither covers the other while both run.
-const int WINDOW_X = 700;
+const int DEFAULT_WINDOW_X = 700;
+
+int windowX = DEFAULT_WINDOW_X;
+char windowTitle[64];
 
 // The stand-in's one format: double-buffered RGB, 8 bits a channel, no alpha, 24 depth and 8
 // stencil bits.
@@ -45,7 +50,7 @@ int OpenWindow()
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, DEPTH_BITS);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, STENCIL_BITS);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window = SDL_CreateWindow(WINDOW_TITLE, WINDOW_X, 0, CLIENT_WIDTH, CLIENT_HEIGHT,
+    window = SDL_CreateWindow(windowTitle, windowX, 0, CLIENT_WIDTH, CLIENT_HEIGHT,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window)
         return Fail("window");
@@ -98,8 +103,11 @@ LoopRequest HandleEvents()
 
 }  // namespace
 
-int main(int, char **)
+int main(int argc, char **argv)
 {
+    if (argc > 1)
+        windowX = std::atoi(argv[1]);
+    std::snprintf(windowTitle, sizeof windowTitle, "VELTA peer at %d", windowX);
     // As the stand-in starts video: signals keep their default effect, X11 and nothing else.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);

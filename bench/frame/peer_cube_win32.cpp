@@ -5,18 +5,22 @@
 // order, and the program's loop shape, a message when there is one and a frame otherwise.
 // Escape or closing the window ends it. Its window stands right of the program's, so that
 // neither covers the other while both run. Run it in a folder that holds qor.tga.
+// Usage: peer_cube_win32.exe [X]   the window's left edge, right of the program's window unless
+// given; the title, "VELTA peer at X", tells the copies apart.
 #include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "scene/scene.h"
 #include "shell/pixel_format_request.h"
 
 namespace {
 
-const char WINDOW_TITLE[] = "VELTA peer";
 const char CLASS_NAME[] = "VELTA peer";
 const int CLIENT_WIDTH = 640;
 const int CLIENT_HEIGHT = 480;
-const int WINDOW_X = 700;
+const int DEFAULT_WINDOW_X = 700;
 const DWORD WINDOW_EX_STYLE = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
 
 LRESULT CALLBACK PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -39,8 +43,11 @@ LRESULT CALLBACK PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 // Fails with status 1 and no box: nobody is there to dismiss one.
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
+    const int windowX = commandLine && *commandLine ? std::atoi(commandLine) : DEFAULT_WINDOW_X;
+    char windowTitle[64];
+    std::snprintf(windowTitle, sizeof windowTitle, "VELTA peer at %d", windowX);
     WNDCLASSA windowClass = {};
     windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
     windowClass.lpfnWndProc = PeerProc;
@@ -51,8 +58,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         return 1;
     RECT frame = {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT};
     AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, WINDOW_EX_STYLE);
-    HWND window = CreateWindowExA(WINDOW_EX_STYLE, CLASS_NAME, WINDOW_TITLE,
-                                  WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WINDOW_X, 0,
+    HWND window = CreateWindowExA(WINDOW_EX_STYLE, CLASS_NAME, windowTitle,
+                                  WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, windowX, 0,
                                   frame.right - frame.left, frame.bottom - frame.top, NULL, NULL, instance,
                                   NULL);
     if (!window)

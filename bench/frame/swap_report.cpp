@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@ int64_t reportPeriod = 0;
 int64_t nextReport = 0;
 uint64_t swapCount = 0;
 unsigned long lastWindow = 0;
+volatile uint64_t *tally = nullptr;
 
 int64_t MonotonicNow()
 {
@@ -59,8 +62,28 @@ void WriteRenderer(GetStringFunction getString)
     WriteLine("version %s", version ? reinterpret_cast<const char *>(version) : "?");
 }
 
+// The file is shared by every process that preloads the counter (Wine's helpers too): it is
+// only grown, never cut, and written by the process that swaps.
+void OpenTally(const char *path)
+{
+    int file = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (file < 0)
+        return;
+    struct stat status;
+    if (fstat(file, &status) == 0 && (status.st_size >= static_cast<off_t>(sizeof *tally) ||
+                                      ftruncate(file, sizeof *tally) == 0)) {
+        void *mapped = mmap(nullptr, sizeof *tally, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+        if (mapped != MAP_FAILED)
+            tally = static_cast<volatile uint64_t *>(mapped);
+    }
+    close(file);
+}
+
 __attribute__((constructor)) void OpenReport()
 {
+    const char *tallyPath = getenv("SWAP_COUNTER_TALLY");
+    if (tallyPath)
+        OpenTally(tallyPath);
     const char *path = getenv("SWAP_COUNTER_FILE");
     if (!path)
         return;
@@ -79,6 +102,8 @@ void CountSwap(unsigned long window, GetStringLookUp lookUp)
 {
     int64_t now = MonotonicNow();
     ++swapCount;
+    if (tally)
+        *tally = swapCount;
     if (swapCount == 1) {
         WriteRenderer(lookUp());
         nextReport = now;

@@ -11,6 +11,9 @@
 // SWAPS counts the swaps so far, this one included. NS is CLOCK_MONOTONIC in nanoseconds, read
 // when the real swap has returned, i.e. when the frame has been handed to the X server or the
 // Wayland compositor.
+// With SWAP_COUNTER_TALLY naming a file, its first 8 bytes hold the swaps so far as an unsigned
+// 64-bit number in the machine's byte order, rewritten at every swap without a system call: read
+// while the program is stopped, it is exact.
 #pragma once
 
 using GetStringFunction = const unsigned char *(*)(unsigned);
