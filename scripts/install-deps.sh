@@ -4,18 +4,21 @@
 set -eu
 
 common="cmake make g++ pkg-config libgl1-mesa-dev libglu1-mesa-dev libsdl2-dev libgl1-mesa-dri libpng-dev
-xvfb xauth x11-utils xdotool imagemagick xfonts-base zenity"
+xvfb xauth x11-utils xdotool imagemagick xfonts-base zenity libwayland-dev"
 # The Windows build, and Wine with 32-bit Mesa to run it.
 windows="g++-mingw-w64-i686 binutils-mingw-w64-i686
 wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libglu1-mesa:i386"
 # The web build, and Chromium with Debian's Python's DevTools client to run the page.
 web="emscripten chromium python3-websocket"
+# The page's stories on the other two browser engines: Firefox over its own WebDriver BiDi agent,
+# WebKitGTK's MiniBrowser through WebKitWebDriver.
+engines="firefox-esr webkit2gtk-driver"
 case "${1:-test}" in
   demo)  packages="$common" ;;
   test)  packages="$common $windows libosmesa6-dev libgtest-dev libgmock-dev clang libclang-rt-dev
 python3 python3-pil file dpkg-dev googletest libegl-dev libgles-dev libegl-mesa0
-weston libweston-10-dev libwayland-dev xkb-data icewm g++-multilib
-lintian desktop-file-utils appstream man-db debootstrap netpbm ffmpeg graphicsmagick $web" ;;
+weston libweston-10-dev xkb-data icewm g++-multilib
+lintian desktop-file-utils appstream man-db debootstrap netpbm ffmpeg graphicsmagick $web $engines" ;;
   bench) packages="$common $windows $web libbenchmark-dev libstb-dev python3 g++-multilib" ;;
   *) echo "usage: $0 demo|test|bench" >&2; exit 2 ;;
 esac

@@ -2,8 +2,8 @@
 # Builds VELTA and starts it in a temporary folder holding its texture: the one the build generates,
 # or the picture given, a TGA the program takes as it is and any other picture (a run-length or
 # colour-mapped TGA too) converted by ImageMagick as the README says. It shows on the user's X or
-# Wayland display; without one it runs the demo under Xvfb for a few seconds, saves a screenshot
-# and ends it with Escape.
+# Wayland display; without one it runs the demo under Xvfb, holds the arrow keys until its picture
+# shows the cube turned, saves that screenshot and ends it with Escape.
 # With --web it builds the web page instead, serves its folder on 127.0.0.1 only and opens it in
 # the desktop's browser until Ctrl+C; without a display it saves headless Chromium's screenshot of
 # the page.
@@ -69,7 +69,7 @@ for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 display=":$(cat "$scratch/display")"
 export DISPLAY="$display"
 
-echo "No display found: running VELTA on a virtual X server ($display) for a few seconds."
+echo "No display found: running VELTA on a virtual X server ($display) until its picture shows the cube turned."
 (cd "$run" && exec "$program") &
 velta=$!
 window=""
@@ -79,14 +79,44 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { echo "the VELTA window did not appear" >&2; kill $velta 2>/dev/null; exit 1; }
 
-# Give it a spin so that the picture shows more than the front face.
+# The picture decides, not the clock: how far the cube turns in a given time depends on how fast the
+# machine draws. "WIDTH HEIGHT" of what the window's screenshot in $shot shows brighter than the
+# black background; 0 0 before the first frame.
+shot="$scratch/shot.png"
+extent() {
+  import -window "$window" "$shot" 2>/dev/null &&
+    convert "$shot" -fuzz 5% -format '%@' info: 2>/dev/null | sed 's/x/ /; s/+.*//'
+}
+# Takes screenshots until check WIDTH HEIGHT passes, for 30 s at most and while the program runs.
+until_picture() {
+  deadline=$(($(date +%s) + 30))
+  while kill -0 "$velta" 2>/dev/null && [ "$(date +%s)" -le "$deadline" ]; do
+    size=$(extent) && [ -n "$size" ] && "$1" $size && return 0
+    sleep 0.05
+  done
+  return 1
+}
+drawn() { [ "$1" -gt 0 ]; }
+# Turned away from its front face: the cube's outline is 15% wider and higher than the face was.
+turned() { [ $(($1 * 20)) -ge $((faceWidth * 23)) ] && [ $(($2 * 20)) -ge $((faceHeight * 23)) ]; }
+stop() { kill $velta 2>/dev/null; echo "$1" >&2; exit 1; }
+
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool keydown Right; sleep 0.4; xdotool keyup Right
-xdotool keydown Down; sleep 0.3; xdotool keyup Down
-sleep 2
+until_picture drawn || stop "VELTA drew nothing within 30 s"
+# The cube starts still, its front face towards the viewer.
+set -- $size
+faceWidth=$1
+faceHeight=$2
+# Both arrow keys held until the cube shows more than its front face.
+xdotool keydown Right keydown Down
+until_picture turned || { xdotool keyup Right keyup Down; stop "the cube did not turn within 30 s"; }
+xdotool keyup Right keyup Down
 screenshot="$PWD/velta-screenshot.png"
-import -window "$window" "$screenshot"
-xdotool key Escape
+cp "$shot" "$screenshot"
+# Escape held until the program has gone, so that no pass of its loop misses it.
+xdotool keydown Escape
+for _ in $(seq 300); do kill -0 $velta 2>/dev/null || break; sleep 0.1; done
+xdotool keyup Escape
 status=0
 wait $velta || status=$?
 echo "VELTA ended with status $status. Screenshot: $screenshot"

@@ -2,11 +2,11 @@
 # Builds and runs every test: the Windows cross build and its check, the Windows build's tests
 # under Wine, a short fuzzing run of the texture reader (scripts/fuzz.sh for long ones), the web
 # page, then the whole suite in the debug build (with the stories of velta.exe under Wine and of
-# the page in Chromium) and again under the sanitizers, as many tests at a time as there are cores
-# (a test that keeps two of them busy counts for two). A build or check that fails ends the command
-# at once; a failing suite does not keep the next from running. The command ends with every skip
-# and failure and one line counting the tests that passed, failed and were skipped, and fails when
-# anything did.
+# the page in Chromium, Firefox and WebKitGTK) and again under the sanitizers, as many tests at a
+# time as there are cores (a test that keeps two of them busy counts for two). A build or check
+# that fails ends the command at once; a failing suite does not keep the next from running. The
+# command ends with every skip and failure and one line counting the tests that passed, failed and
+# were skipped, and fails when anything did.
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -45,7 +45,7 @@ suite windows-x86-tests
 
 scripts/fuzz.sh 10
 
-# The web row's stories run the page of this build.
+# The page's rows' stories run the page of this build.
 cmake --preset web
 cmake --build --preset web -j "$jobs"
 

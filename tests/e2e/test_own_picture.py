@@ -6,7 +6,6 @@ import hashlib
 import os
 import re
 import shlex
-import shutil
 import struct
 import subprocess
 import sys
@@ -16,16 +15,14 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "stories"))
 from cube import first_frame_problem, quadrant_mismatches  # noqa: E402
+from demo_checkout import IMAGEMAGICK, SOURCE, DemoCheckout  # noqa: E402
 from picture import SIZE, header, pixels, quadrant_colour  # noqa: E402
 from process import die_with_parent  # noqa: E402
 from programcase import ProgramTestCase, reports  # noqa: E402
 from xserver import XServer  # noqa: E402
 
-SOURCE = os.environ["VELTA_SOURCE_DIR"]
 README = os.path.join(SOURCE, "README.md")
-# Debian's own ImageMagick and Python (with python3-pil): other programs of these names may come
-# first on a PATH.
-IMAGEMAGICK = "/usr/bin/convert"
+# Debian's own Python (with python3-pil): another program of this name may come first on a PATH.
 PYTHON = "/usr/bin/python3"
 
 
@@ -103,32 +100,17 @@ class ReadmeRecipeTest(PictureTestCase):
 
 
 class DemoScriptTest(PictureTestCase):
-    """The demo script in a copy of the checkout whose build/release holds this build's program and
-    texture; building is the demo command's own business, so cmake does nothing here."""
+    """The demo script in a copy of the checkout (demo_checkout.py) on the test's display."""
 
     def setUp(self):
         super().setUp()
-        self.checkout = os.path.join(self.folder, "checkout")
-        os.makedirs(os.path.join(self.checkout, "scripts"))
-        os.makedirs(os.path.join(self.checkout, "build", "release"))
-        shutil.copy(os.path.join(SOURCE, "scripts", "run-demo.sh"), os.path.join(self.checkout, "scripts"))
-        shutil.copy(self.PROGRAM, os.path.join(self.checkout, "build", "release", "velta"))
-        shutil.copy(self.TEXTURE, os.path.join(self.checkout, "build", "release", "qor.tga"))
-        tools = os.path.join(self.folder, "tools")
-        os.mkdir(tools)
-        with open(os.path.join(tools, "cmake"), "w") as file:
-            file.write("#!/bin/sh\nexit 0\n")
-        os.chmod(os.path.join(tools, "cmake"), 0o755)
-        os.symlink(IMAGEMAGICK, os.path.join(tools, "convert"))
-        # The script's temporary folders go here, so that the test sees them come and go.
-        self.scratch = os.path.join(self.folder, "tmp")
-        os.mkdir(self.scratch)
+        demo = DemoCheckout(self.folder, self.PROGRAM, self.TEXTURE, self.x.env)
+        self.checkout, self.scratch, self.env, self.script = demo.root, demo.scratch, demo.env, demo.script
         self.user = os.path.join(self.folder, "pictures")
         os.mkdir(self.user)
-        self.env = dict(self.x.env, PATH=tools + os.pathsep + os.environ["PATH"], TMPDIR=self.scratch)
 
     def start_script(self, *args, env=None):
-        process = subprocess.Popen([os.path.join(self.checkout, "scripts", "run-demo.sh"), *args],
+        process = subprocess.Popen([self.script, *args],
                                    cwd=self.user, env=env or self.env, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
         self.addCleanup(self.stop_program, process)

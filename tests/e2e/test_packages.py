@@ -12,7 +12,7 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "stories"))
 from cube import first_frame_problem, quadrant_mismatches, texture_misses  # noqa: E402
 from picture import header, pixels, read_tga  # noqa: E402
-from process import die_with_parent  # noqa: E402
+from process import die_with_parent, without_display  # noqa: E402
 from programcase import ProgramTestCase, reports  # noqa: E402
 from xserver import XServer  # noqa: E402
 
@@ -84,6 +84,13 @@ class PackageTest(ProgramTestCase):
         depends = next(line for line in fields.splitlines() if line.startswith("Depends:"))
         for library in ("libsdl2-2.0-0", "libgl1"):
             self.assertIn(library, depends)
+
+    def test_installed_launcher_passes_its_arguments_on(self):
+        root, fields = self.install_deb()
+        version = next(line for line in fields.splitlines() if line.startswith("Version:")).split()[1]
+        run = subprocess.run([os.path.join(root, "usr", "bin", "velta"), "--version"], cwd=self.folder,
+                             env=without_display(), capture_output=True, text=True, timeout=60)
+        self.assertEqual((run.returncode, run.stdout, run.stderr), (0, f"velta {version}\n", ""))
 
     def test_installed_launcher_starts_the_demo_from_any_folder(self):
         root, _ = self.install_deb()

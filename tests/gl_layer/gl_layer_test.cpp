@@ -7,17 +7,20 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include "gl_layer.h"
 #include "scene/scene.h"
+#include "tests/gl_layer/es_call_log.h"
 #include "tests/gl_layer/es_context.h"
 #include "tests/gl_layer/frame_cases.h"
 #include "tests/support/framebuffer_png.h"
 #include "tests/support/pixel_probe.h"
 #include "tests/support/program_state.h"
+#include "tests/support/targa_file.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -250,6 +253,54 @@ TEST_F(GlLayerTest, WithoutContextTheCallsDoNothing)
     EXPECT_TRUE(FramesMatch(drawn, ReadEsFramebuffer(), 0, &largest));
     ASSERT_EQ(GlLayerContextCreated(), 1);
     EXPECT_NE(glGetString(GL_VERSION), nullptr);
+}
+
+// The OpenGL ES calls of one frame of the scene.
+std::vector<std::string> FrameEsCalls()
+{
+    ClearEsCalls();
+    EXPECT_EQ(DrawScene(), 1);
+    return EsCalls();
+}
+
+struct FrameCallsCase {
+    int textureIndex;
+    // What a context's first frame must set: every uniform and binding it needs that is not at
+    // OpenGL ES's default, and the vertex buffer's size.
+    std::vector<std::string> firstFrame;
+};
+
+const FrameCallsCase FRAME_CALLS_CASES[] = {
+    // Rgb24: the upload leaves the texture bound, and a picture that OpenGL ES repeats itself
+    // needs no inner size.
+    {0, {"glClear", "glUniform1i", "glBufferData", "glDrawArrays"}},
+    // Rgb24NonPowerOfTwo: the shader repeats it, given its inner size.
+    {3, {"glClear", "glUniform1i", "glUniform1i", "glUniform2f", "glBufferData", "glDrawArrays"}},
+    // NoPixels: untextured, as the uniform starts.
+    {4, {"glClear", "glBufferData", "glDrawArrays"}},
+};
+
+const std::vector<std::string> STEADY_FRAME = {"glClear", "glBufferSubData", "glDrawArrays"};
+
+TEST_F(GlLayerTest, ASteadyFrameOnlyRefillsTheVerticesClearsAndDraws)
+{
+    for (const FrameCallsCase &frameCase : FRAME_CALLS_CASES) {
+        const TextureCase &texture = TEXTURE_CASES[frameCase.textureIndex];
+        SCOPED_TRACE(texture.name);
+        ASSERT_TRUE(WriteTargaFile("qor.tga", texture.bitsPerPixel, texture.width,
+                                   texture.height, TexturePixels(texture)));
+        // A context made afresh, then the next one, as F1 and a lost WebGL context make it:
+        // what the layer sent in one says nothing of what the next one holds.
+        for (const char *context : {"a new context", "the context after it"}) {
+            SCOPED_TRACE(context);
+            ASSERT_NO_FATAL_FAILURE(RecreateContext());
+            ASSERT_EQ(StartScene(), 1);
+            EXPECT_EQ(FrameEsCalls(), frameCase.firstFrame) << "the first frame";
+            EXPECT_EQ(FrameEsCalls(), STEADY_FRAME) << "the second frame";
+            EXPECT_EQ(FrameEsCalls(), STEADY_FRAME) << "the third frame";
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 struct ErrorCase {

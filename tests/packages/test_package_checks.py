@@ -21,6 +21,8 @@ SOURCE = os.environ["VELTA_SOURCE_DIR"]
 PACKAGES = os.environ["VELTA_PACKAGES"]
 ARTIFACTS = os.environ.get("VELTA_ARTIFACTS", tempfile.gettempdir())
 KEYS = ("Up", "Down", "Left", "Right", "L", "F1", "Escape")
+# What every document a user reads says of the cube at the start: it stands until a key is pressed.
+STILL = "starts still"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 # An averaged icon pixel may round either way.
 ICON_TOLERANCE = 2
@@ -95,6 +97,10 @@ class PackageChecks(unittest.TestCase):
         result = subprocess.run(command, capture_output=True, text=True, timeout=120)
         return result.returncode, result.stdout, result.stderr
 
+    def control_field(self, name):
+        return subprocess.run(["dpkg-deb", "-f", self.deb, name], check=True, capture_output=True,
+                              text=True).stdout.strip()
+
     def metainfo(self):
         folder = os.path.join(self.share, "metainfo")
         names = os.listdir(folder)
@@ -116,6 +122,19 @@ class PackageChecks(unittest.TestCase):
         status, out, err = self.run_checker("lintian", "--display-level", ">=warning", self.deb)
         findings = [line for line in out.splitlines() if re.match(r"[EW]: ", line)]
         self.assertEqual((status, findings), (0, []), out + err)
+
+    def test_message_boxes_on_wayland_are_recommended(self):
+        self.assertEqual(self.control_field("Recommends"), "zenity")
+
+    def test_every_document_says_the_cube_starts_still(self):
+        documents = {
+            "the package description": self.control_field("Description"),
+            "the metainfo": " ".join(ElementTree.parse(self.metainfo()).getroot().find("description").itertext()),
+            "the manual page": self.rendered_manual_page()[0],
+            "the Windows README.txt": self.windows_readme.decode(),
+        }
+        for name, text in documents.items():
+            self.assertIn(STILL, " ".join(text.split()), name)
 
     def test_desktop_entry_is_valid_and_starts_the_launcher(self):
         entry = os.path.join(self.share, "applications", "velta.desktop")
@@ -149,10 +168,10 @@ class PackageChecks(unittest.TestCase):
         self.assertEqual(warnings, "")
         # man's lines are wrapped: compare with the white space closed up.
         flat = " ".join(text.split())
-        for section in ("NAME", "SYNOPSIS", "KEYS", "THE PICTURE", "MESSAGES", "FILES", "EXIT STATUS"):
+        for section in ("NAME", "SYNOPSIS", "OPTIONS", "KEYS", "THE PICTURE", "MESSAGES", "FILES", "EXIT STATUS"):
             self.assertRegex(text, rf"(?m)^{section}$")
-        for key in KEYS:
-            self.assertRegex(flat, rf"\b{key}\b")
+        for word in KEYS + ("--help", "--version"):
+            self.assertRegex(flat, rf"(?<![\w-]){word}\b")
         for message in program_messages():
             self.assertIn(message, flat)
         self.assertIn("/usr/share/velta/qor.tga", flat)
@@ -162,8 +181,7 @@ class PackageChecks(unittest.TestCase):
             changelog = file.readline()
         with gzip.open(self.manual_page(), "rt") as file:
             header = file.readline()
-        fields = subprocess.run(["dpkg-deb", "-f", self.deb, "Version"], check=True, capture_output=True,
-                                text=True).stdout.strip()
+        fields = self.control_field("Version")
         release = ElementTree.parse(self.metainfo()).getroot().find("releases/release")
         found = {
             "the Debian package": fields,
@@ -203,7 +221,7 @@ class PackageChecks(unittest.TestCase):
             self.assertRegex(flat, rf"\b{key}\b")
         for message in program_messages():
             self.assertIn(message, flat)
-        for word in ("qor.tga", "uncompressed", "RLE"):
+        for word in ("qor.tga", "uncompressed", "RLE", '"Start in"'):
             self.assertIn(word, flat)
 
 

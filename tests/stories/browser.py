@@ -1,99 +1,56 @@
-"""The program as a web page in headless Chromium: the page's folder served on 127.0.0.1 from a
-fresh folder of its own, the page driven over the DevTools protocol. A window is a canvas of the
-page; the console's errors are the program's standard error; a message box is an alert; a hidden
-page is a minimised window. Frames are counted from outside the program, as on the desktop: a
-script put into the page before its own counts the requests for a display frame the program
-makes at each swap, and the canvases that made them."""
+"""The program as a web page in a browser: the page's folder served on 127.0.0.1 from a fresh
+folder of its own (page_server.py), the page driven by the engine's own driver: headless Chromium
+over the DevTools protocol (devtools.py), Firefox over WebDriver BiDi (bidi.py), WebKitGTK over
+classic WebDriver (webdriver.py), the last two as windows on a private Xvfb under icewm. A window
+is a canvas of the page; the console's errors are the program's standard error; a message box is
+an alert; a hidden page is a minimised window. Frames are counted from outside the program, as on
+the desktop, the same way on every engine: a script the server puts into the page before its own
+counts the requests for a display frame the program makes at each swap, and the canvases that
+made them. One browser serves every start of a session, each start on a fresh page."""
 
-import base64
-import functools
-import http.server
 import os
 import shutil
 import subprocess
 import tempfile
-import threading
 
-from devtools import Browser
+import bidi
+import devtools
+import webdriver
+from page_server import CONSOLE_RECORDER, FRAME_COUNTER, PageServer
 from picture import Image
 from process import WAIT_BOUND, wait_until
 from session import DEFAULT, Session, Window
+from xserver import XServer
 
 # The page's files, as the web build leaves them beside its qor.tga.
 PAGE_FILES = ("velta.html", "velta_page.js", "velta.js", "velta.wasm")
 # The page is served from a folder below the server's root, so that anything it fetched from
 # outside its own folder would show.
 PAGE_FOLDER = "velta"
-
-FRAME_COUNTER = """
-(function () {
-  const request = window.requestAnimationFrame.bind(window);
-  const counted = new WeakSet();
-  // While holding, the program's next request waits here: it stands still after that swap.
-  window.veltaFrames = {swaps: 0, windows: 0, holding: false, held: null, swapsWhenHidden: null};
-  // Heard before any listener of the page's own, so before the program can learn of it.
-  document.addEventListener("visibilitychange", function () {
-    veltaFrames.swapsWhenHidden = document.hidden ? veltaFrames.swaps : null;
-  });
-  window.requestAnimationFrame = function (callback) {
-    const canvas = document.querySelector("#screen canvas");
-    veltaFrames.swaps += 1;
-    if (veltaFrames.swaps === 1)
-      veltaFrames.firstSwapAt = performance.now();
-    if (canvas && !counted.has(canvas)) {
-      counted.add(canvas);
-      veltaFrames.windows += 1;
-    }
-    if (veltaFrames.holding) {
-      veltaFrames.held = callback;
-      return 0;
-    }
-    return request(callback);
-  };
-  veltaFrames.release = function () {
-    const callback = veltaFrames.held;
-    veltaFrames.holding = false;
-    veltaFrames.held = null;
-    if (callback)
-      request(callback);
-  };
-})();
-"""
-
-# Key names of the stories: KeyboardEvent key and code, Windows virtual-key code, and the text a
-# printable key types.
-KEYS = {
-    "Up": ("ArrowUp", "ArrowUp", 38, None),
-    "Down": ("ArrowDown", "ArrowDown", 40, None),
-    "Left": ("ArrowLeft", "ArrowLeft", 37, None),
-    "Right": ("ArrowRight", "ArrowRight", 39, None),
-    "l": ("l", "KeyL", 76, "l"),
-    "F1": ("F1", "F1", 112, None),
-    "Escape": ("Escape", "Escape", 27, None),
-    "Return": ("Enter", "Enter", 13, "\r"),
+# Each engine's driver, and whether it runs as a window on a display of its own.
+ENGINES = {
+    "chromium": (devtools.Browser, False),
+    "firefox": (bidi.Browser, True),
+    "webkit": (webdriver.Browser, True),
 }
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *arguments):
-        pass
+# Room for the browser's 1024x768 window and the manager's frame around it.
+SCREEN = (1280, 1024)
 
 
 class BrowserSession(Session):
-    # Lines the browser itself puts on the page's console, by what says them.
-    NOISE = {}
-
-    def __init__(self, name, page="velta.html", build=None):
-        """The page's files come from build, else from the folder VELTA_WEB_BUILD names."""
+    def __init__(self, name, page="velta.html", build=None, engine="chromium"):
+        """The page's files come from build, else from the folder VELTA_WEB_BUILD names; engine is
+        one of ENGINES."""
         super().__init__(name)
         self.page = page
         self.build = build
+        self.engine = engine
+        self.make_driver, self.windowed = ENGINES[engine]
+        # Lines the browser itself puts on the page's console, by what says them.
+        self.NOISE = self.make_driver.NOISE
         self.browser = None
         self.server = None
-        self.console = []
-        self.alerts = []
-        self.dialog_open = False
-        self.requests = []
+        self.display = None
         self.last_frames = {"swaps": 0, "windows": 0}
         self.started = False
 
@@ -101,12 +58,10 @@ class BrowserSession(Session):
 
     def start(self, texture=DEFAULT, environment=None, prepare=None):
         """Serves a fresh copy of the page's folder whose qor.tga holds the texture (DEFAULT: the
-        build's; None: none at all) and opens the page in a fresh browser."""
+        build's; None: none at all) and opens the page, in the session's browser once it has one."""
         if environment:
             raise AssertionError("the page takes no environment")
         self.end_program()
-        self.console, self.alerts, self.requests = [], [], []
-        self.dialog_open = False
         self.last_frames = {"swaps": 0, "windows": 0}
         root = tempfile.mkdtemp(prefix="velta-page-")
         self.cleanups.append(lambda: shutil.rmtree(root, ignore_errors=True))
@@ -123,37 +78,34 @@ class BrowserSession(Session):
                 file.write(texture)
         if prepare:
             prepare(self.folder)
-        self.server = http.server.ThreadingHTTPServer(
-            ("127.0.0.1", 0), functools.partial(QuietHandler, directory=root))
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.browser = Browser(f"Chromium for {self.name}")
-        self.browser.on_event(self.page_event)
-        for domain in ("Page", "Runtime", "Network"):
-            self.browser.call(f"{domain}.enable")
-        self.browser.call("Emulation.setFocusEmulationEnabled", enabled=True)
-        self.browser.call("Page.addScriptToEvaluateOnNewDocument", source=FRAME_COUNTER)
-        self.browser.call("Page.navigate", url=self.page_url())
+        scripts = [FRAME_COUNTER] if self.make_driver.HEARS_CONSOLE else [FRAME_COUNTER, CONSOLE_RECORDER]
+        self.server = PageServer(root, scripts)
+        if self.browser is None:
+            self.browser = self.make_driver(f"{self.engine} for {self.name}", self.browser_env())
+        self.browser.forget()
+        self.browser.open(self.page_url())
         self.started = True
 
-    def page_url(self):
-        return f"http://127.0.0.1:{self.server.server_address[1]}/{PAGE_FOLDER}/{self.page}"
+    def browser_env(self):
+        """Where the browser runs: a private Xvfb under icewm for an engine that needs a window."""
+        if not self.windowed:
+            return None
+        if self.display is None:
+            self.display = XServer(*SCREEN)
+            self.cleanups.append(self.display.close)
+            self.display.start_window_manager()
+        return self.display.env
 
-    def page_event(self, method, params):
-        if method == "Runtime.consoleAPICalled" and params["type"] in ("error", "warning"):
-            text = " ".join(str(argument.get("value", argument.get("description", "")))
-                            for argument in params["args"])
-            self.console.extend(text.splitlines())
-        elif method == "Runtime.exceptionThrown":
-            details = params["exceptionDetails"]
-            self.console.append(details.get("exception", {}).get("description", details["text"]))
-        elif method == "Page.javascriptDialogOpening":
-            caption, _, text = params["message"].partition("\n\n")
-            self.alerts.append(f"{caption}: {text}")
-            self.dialog_open = True
-        elif method == "Page.javascriptDialogClosed":
-            self.dialog_open = False
-        elif method == "Network.requestWillBeSent":
-            self.requests.append(params["request"]["url"])
+    def page_url(self):
+        return self.server.url(f"{PAGE_FOLDER}/{self.page}")
+
+    def reload(self):
+        """The browser's reload of the page, which starts the program again."""
+        self.browser.reload()
+
+    @property
+    def dialog_open(self):
+        return self.browser is not None and self.browser.dialog_open()
 
     def page_state(self):
         """'running' or 'ended' as the page shows it; 'running' while an alert stops the page."""
@@ -177,7 +129,10 @@ class BrowserSession(Session):
     def check_running(self, awaited):
         if self.started and not self.running():
             raise AssertionError(f"the program {self.state()} before {awaited}; console:\n"
-                                 + "\n".join(self.console[-40:]))
+                                 + self.console_tail())
+
+    def console_tail(self):
+        return "\n".join(self.stderr_text().splitlines()[-40:])
 
     def wait_end(self, timeout=WAIT_BOUND):
         """The exit status the page shows once the program has ended."""
@@ -186,10 +141,10 @@ class BrowserSession(Session):
                        "the page showing that VELTA has ended", timeout)
         except AssertionError:
             raise AssertionError(f"the program on {self.name} did not end within {timeout} s "
-                                 f"({self.state()}); alerts: {self.alerts}")
+                                 f"({self.state()}); alerts: {self.message_boxes()}")
         status = self.browser.evaluate("document.body.dataset.exitStatus")
         if not status.isdigit():
-            raise AssertionError(f"the program stopped on a fault; console:\n" + "\n".join(self.console[-40:]))
+            raise AssertionError(f"the program stopped on a fault; console:\n" + self.console_tail())
         return int(status)
 
     def pause(self):
@@ -203,20 +158,28 @@ class BrowserSession(Session):
             self.browser.evaluate("veltaFrames.release()")
 
     def end_program(self):
+        """Leaves the page, which ends the program; the browser stays for the next start."""
+        if self.browser is not None and self.started:
+            if self.dialog_open:
+                self.browser.accept_dialog()
+            self.browser.open("about:blank")
+        if self.server is not None:
+            self.server.close()
+        self.started = False
+
+    def close(self):
+        # The browser first: it ends the program, and it runs on the display the cleanups end.
         if self.browser is not None:
             self.browser.close()
             self.browser = None
-        if self.server is not None:
-            self.server.shutdown()
-            self.server.server_close()
-            self.server = None
-        self.started = False
+        super().close()
 
     # Frames.
 
     def frame_counts(self):
-        if not self.dialog_open and self.browser is not None:
-            counts = self.browser.evaluate("window.veltaFrames || null")
+        if not self.dialog_open and self.started:
+            counts = self.browser.evaluate(
+                "window.veltaFrames ? {swaps: veltaFrames.swaps, windows: veltaFrames.windows} : null")
             if counts:
                 self.last_frames = counts
         return self.last_frames
@@ -242,14 +205,17 @@ class BrowserSession(Session):
     # Standard error and message boxes.
 
     def stderr_text(self):
-        return "".join(line + "\n" for line in self.console)
+        return "".join(line + "\n" for line in self.browser.console_lines()) if self.browser else ""
 
     def message_boxes(self):
-        return list(self.alerts)
+        """Each alert as "CAPTION: TEXT", the page's alert having the caption as its first paragraph."""
+        if self.browser is None:
+            return []
+        return [": ".join(message.split("\n\n", 1)) for message in self.browser.alert_messages()]
 
     def dismiss_message_box(self):
         wait_until(lambda: self.dialog_open, "an alert on the page")
-        self.browser.call("Page.handleJavaScriptDialog", accept=True)
+        self.browser.accept_dialog()
         wait_until(lambda: not self.dialog_open, "the alert answered")
 
     def message_box_windows(self):
@@ -289,29 +255,17 @@ class BrowserSession(Session):
     def focus(self, window):
         wait_until(lambda: self.browser.evaluate("document.hasFocus()"), "the page having the focus")
 
-    def key_event(self, kind, key):
-        name, code, virtual, text = KEYS[key]
-        params = {"type": kind, "key": name, "code": code, "windowsVirtualKeyCode": virtual}
-        if kind == "keyDown" and text:
-            params["text"] = text
-        elif kind == "keyDown":
-            params["type"] = "rawKeyDown"
-        self.browser.call("Input.dispatchKeyEvent", **params)
-
     def key_down(self, key):
-        self.key_event("keyDown", key)
+        self.browser.key(True, key)
 
     def key_up(self, key):
-        self.key_event("keyUp", key)
+        self.browser.key(False, key)
 
     def screenshot(self, window):
         box = self.canvas(window, "(r => [r.left, r.top, r.width, r.height])(c.getBoundingClientRect())")
         if not box:
             raise AssertionError(f"{window} is not on the page")
-        left, top, width, height = box
-        shot = self.browser.call("Page.captureScreenshot", format="png",
-                                 clip={"x": left, "y": top, "width": width, "height": height, "scale": 1})
-        png = base64.b64decode(shot["data"])
+        png = self.browser.screenshot(box)
         ppm = subprocess.run(["convert", "png:-", "ppm:-"], input=png, capture_output=True, check=True,
                              timeout=30).stdout
         return Image.from_ppm(ppm)
@@ -320,14 +274,11 @@ class BrowserSession(Session):
         """Minimises the browser's window, which hides the page; holding, if given, goes down first."""
         if holding:
             self.key_down(holding)
-        # An emulated focus keeps the page shown.
-        self.browser.call("Emulation.setFocusEmulationEnabled", enabled=False)
-        self.browser.set_window_state("minimized")
+        self.browser.minimise()
         wait_until(lambda: self.browser.evaluate("document.hidden"), "the page hidden")
 
     def restore(self, window, tap=None):
-        self.browser.set_window_state("normal")
-        self.browser.call("Emulation.setFocusEmulationEnabled", enabled=True)
+        self.browser.restore()
         wait_until(lambda: not self.browser.evaluate("document.hidden"), "the page shown again")
         if tap:
             # Down for a frame at least, so that the program's pass sees it.
@@ -352,14 +303,13 @@ class BrowserSession(Session):
         self.canvas(window, "(c.getContext('webgl').getExtension('WEBGL_lose_context').loseContext(), true)")
 
     def fetched(self):
-        """Every address the page has asked for so far."""
-        return list(self.requests)
+        """Every address the page has asked for so far: all the browser saw, and all the page's
+        server was asked for (which is all an engine whose driver sees no requests can tell)."""
+        return list(dict.fromkeys(self.browser.requested() + self.server.requests))
 
     def page_folder_url(self):
         return self.page_url().rsplit("/", 1)[0] + "/"
 
     def give_picture(self, path):
         """Gives the page a picture file, as its file button does."""
-        document = self.browser.call("DOM.getDocument")
-        node = self.browser.call("DOM.querySelector", nodeId=document["root"]["nodeId"], selector="#picture")
-        self.browser.call("DOM.setFileInputFiles", files=[path], nodeId=node["nodeId"])
+        self.browser.set_files("#picture", [path])

@@ -1,17 +1,15 @@
 """Headless Chromium driven over its DevTools protocol: the browser started with a fresh profile,
-one page attached, commands answered, and the page's events kept as they come. A reader thread
-takes every message off the socket, so that events still arrive while a command waits (an alert
-stops the page's script, and with it any evaluation, until it is answered)."""
+one page attached, commands answered, and the page's events kept as they come."""
 
+import base64
 import json
 import os
 import shutil
 import tempfile
-import threading
 import urllib.request
 
-import websocket
-
+from json_socket import JsonSocket
+from page_driver import Driver
 from process import WAIT_BOUND, Run, wait_until
 
 # Nothing but the page: no updates, sync, first-run pages or other traffic of the browser's own.
@@ -20,6 +18,19 @@ QUIET = ["--disable-background-networking", "--disable-component-update", "--dis
 # WebGL on SwiftShader, the same software rasteriser on every machine.
 SOFTWARE_GL = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]
 WINDOW_SIZE = "--window-size=1024,768"
+
+# The stories' key names: KeyboardEvent key and code, Windows virtual-key code, and the text a
+# printable key types.
+KEYS = {
+    "Up": ("ArrowUp", "ArrowUp", 38, None),
+    "Down": ("ArrowDown", "ArrowDown", 40, None),
+    "Left": ("ArrowLeft", "ArrowLeft", 37, None),
+    "Right": ("ArrowRight", "ArrowRight", 39, None),
+    "l": ("l", "KeyL", 76, "l"),
+    "F1": ("F1", "F1", 112, None),
+    "Escape": ("Escape", "Escape", 27, None),
+    "Return": ("Enter", "Enter", 13, "\r"),
+}
 
 
 def chromium_command(profile):
@@ -41,30 +52,31 @@ def read_port(path):
     return lines[0] if len(lines) >= 2 else None
 
 
-class Browser:
+class Browser(Driver):
     """One headless Chromium with one page attached; call() sends a command to the page."""
 
-    def __init__(self, name="chromium"):
+    def __init__(self, name="chromium", env=None):
+        """env: the environment to start it in (headless Chromium needs no display)."""
+        super().__init__()
         if not shutil.which("chromium"):
             raise AssertionError("chromium is not installed (scripts/install-deps.sh test installs it)")
         self.profile = tempfile.mkdtemp(prefix="velta-chromium-")
-        self.run = Run(chromium_command(self.profile), self.profile, dict(os.environ), name=name)
+        self.run = Run(chromium_command(self.profile), self.profile, dict(env or os.environ), name=name)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
         port = wait_until(lambda: read_port(port_file) or self.fail_if_gone(), "Chromium's DevTools port")
         with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/version", timeout=10) as answer:
             url = json.load(answer)["webSocketDebuggerUrl"]
-        self.socket = websocket.create_connection(url, timeout=WAIT_BOUND, suppress_origin=True)
-        self.lock = threading.Condition()
-        self.answers = {}
         self.handlers = []
-        self.next_id = 0
-        self.closed = False
-        self.reader = threading.Thread(target=self.read, daemon=True)
-        self.reader.start()
+        self.session = None
+        self.socket = JsonSocket(url, "Chromium", self.dispatch)
         targets = self.call("Target.getTargets", session=False)["targetInfos"]
         self.target = next(target["targetId"] for target in targets if target["type"] == "page")
         self.session = self.call("Target.attachToTarget", session=False, targetId=self.target,
                                  flatten=True)["sessionId"]
+        self.on_event(self.page_event)
+        for domain in ("Page", "Runtime", "Network"):
+            self.call(f"{domain}.enable")
+        self.call("Emulation.setFocusEmulationEnabled", enabled=True)
 
     def fail_if_gone(self):
         if not self.run.running():
@@ -75,38 +87,15 @@ class Browser:
         """handler(method, params) is called on the reader thread for every event of the page."""
         self.handlers.append(handler)
 
-    def read(self):
-        while True:
-            try:
-                message = json.loads(self.socket.recv())
-            except (websocket.WebSocketException, OSError, ValueError):
-                with self.lock:
-                    self.closed = True
-                    self.lock.notify_all()
-                return
-            if "id" in message:
-                with self.lock:
-                    self.answers[message["id"]] = message
-                    self.lock.notify_all()
-            elif message.get("sessionId") == getattr(self, "session", None):
-                for handler in self.handlers:
-                    handler(message["method"], message.get("params", {}))
+    def dispatch(self, message):
+        if message.get("sessionId") == self.session:
+            for handler in self.handlers:
+                handler(message["method"], message.get("params", {}))
 
     def call(self, method, session=True, timeout=WAIT_BOUND, **params):
         """The result of a command; fails with the protocol's error."""
-        with self.lock:
-            self.next_id += 1
-            number = self.next_id
-        message = {"id": number, "method": method, "params": params}
-        if session:
-            message["sessionId"] = self.session
-        self.socket.send(json.dumps(message))
-        with self.lock:
-            if not self.lock.wait_for(lambda: number in self.answers or self.closed, timeout):
-                raise AssertionError(f"Chromium did not answer {method} within {timeout} s")
-            if number not in self.answers:
-                raise AssertionError(f"Chromium closed its connection before answering {method}")
-            answer = self.answers.pop(number)
+        fields = {"sessionId": self.session} if session else {}
+        answer = self.socket.command(method, params, timeout, **fields)
         if "error" in answer:
             raise AssertionError(f"{method}: {answer['error']}")
         return answer.get("result", {})
@@ -119,6 +108,58 @@ class Browser:
             raise AssertionError(f"{expression}: {details.get('exception', {}).get('description', details.get('text'))}")
         return result["result"].get("value")
 
+    def page_event(self, method, params):
+        if method == "Runtime.consoleAPICalled" and params["type"] in ("error", "warning"):
+            self.heard_console(" ".join(str(argument.get("value", argument.get("description", "")))
+                                        for argument in params["args"]))
+        elif method == "Runtime.exceptionThrown":
+            details = params["exceptionDetails"]
+            self.heard_console(details.get("exception", {}).get("description", details["text"]))
+        elif method == "Page.javascriptDialogOpening":
+            self.heard_alert(params["message"])
+        elif method == "Page.javascriptDialogClosed":
+            self.heard_alert_closed()
+        elif method == "Network.requestWillBeSent":
+            self.heard_request(params["request"]["url"])
+
+    def open(self, url):
+        self.call("Page.navigate", url=url)
+
+    def reload(self):
+        self.call("Page.reload")
+
+    def key(self, down, key):
+        name, code, virtual, text = KEYS[key]
+        params = {"type": "keyUp", "key": name, "code": code, "windowsVirtualKeyCode": virtual}
+        if down:
+            params["type"] = "keyDown" if text else "rawKeyDown"
+            if text:
+                params["text"] = text
+        self.call("Input.dispatchKeyEvent", **params)
+
+    def screenshot(self, box):
+        left, top, width, height = box
+        shot = self.call("Page.captureScreenshot", format="png",
+                         clip={"x": left, "y": top, "width": width, "height": height, "scale": 1})
+        return base64.b64decode(shot["data"])
+
+    def accept_dialog(self):
+        self.call("Page.handleJavaScriptDialog", accept=True)
+
+    def minimise(self):
+        # An emulated focus keeps the page shown.
+        self.call("Emulation.setFocusEmulationEnabled", enabled=False)
+        self.set_window_state("minimized")
+
+    def restore(self):
+        self.set_window_state("normal")
+        self.call("Emulation.setFocusEmulationEnabled", enabled=True)
+
+    def set_files(self, selector, paths):
+        document = self.call("DOM.getDocument")
+        node = self.call("DOM.querySelector", nodeId=document["root"]["nodeId"], selector=selector)
+        self.call("DOM.setFileInputFiles", files=list(paths), nodeId=node["nodeId"])
+
     def window_id(self):
         return self.call("Browser.getWindowForTarget", session=False, targetId=self.target)["windowId"]
 
@@ -126,29 +167,9 @@ class Browser:
         self.call("Browser.setWindowBounds", session=False, windowId=self.window_id(),
                   bounds={"windowState": state})
 
-    def cpu_seconds(self):
-        """User and system time of Chromium's processes so far: the browser and its descendants."""
-        children, times = {}, {}
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit():
-                continue
-            try:
-                with open(f"/proc/{entry}/stat") as file:
-                    fields = file.read().rpartition(")")[2].split()
-            except OSError:
-                continue
-            children.setdefault(int(fields[1]), []).append(int(entry))
-            times[int(entry)] = int(fields[11]) + int(fields[12])
-        total, waiting = 0, [self.run.pid]
-        while waiting:
-            pid = waiting.pop()
-            total += times.get(pid, 0)
-            waiting.extend(children.get(pid, []))
-        return total / os.sysconf("SC_CLK_TCK")
-
     def close(self):
         try:
-            if not self.closed:
+            if not self.socket.closed:
                 self.call("Browser.close", session=False, timeout=10)
         except AssertionError:
             pass

@@ -13,6 +13,7 @@ Capabilities a story may need:
   key_burst      thousands of real key events in one burst
   gl_override    the program's OpenGL takes Mesa's overrides from the environment it is started in
   page           the program runs in a web page
+  seatless       the program can be started on a display that offers no input device at all
 """
 
 import collections
@@ -32,25 +33,47 @@ WINE_WITHOUT_DISPLAY = "Wine without a display shows no message box at all, so n
 ONLY_WINDOWS_POSTS = "only Windows programs post key messages to a window"
 NO_PAGE = "the program runs in a window, not in a web page"
 PAGE = "a web page has no window manager and no window of its own"
+X_HAS_INPUT = "an X server always has its core keyboard and pointer"
 
 
-def web_session(name):
-    # Only the web row drives a browser, with Debian's python3-websocket: no other row needs it.
+def web_session(name, engine):
+    # Only the page's rows drive a browser, with Debian's python3-websocket: no other row needs it.
     from browser import BrowserSession
-    return BrowserSession(name)
+    return BrowserSession(name, engine=engine)
+
+
+def page_row(name, engine, input_path):
+    """A row of the page in one browser engine; input_path says how the keys reach it."""
+    return Platform(name, lambda: web_session(name, engine),
+                    can=frozenset({"page"}),
+                    why_not={"minimise": "a hidden page's passes come a second apart, too few for held keys to "
+                                         "build a speed that shows: the page's own story checks the hidden page",
+                             "wm_close": PAGE, "resize": PAGE,
+                             "other_client": "another tab hides the page rather than taking its keys",
+                             "dialog_window": "an alert is the browser's, outside the page's screenshot",
+                             "no_display": "the page is the display",
+                             "posted_keys": ONLY_WINDOWS_POSTS,
+                             "soak": "each re-creation waits for display frames: 200 would take minutes",
+                             "key_burst": f"the page gets its keys one {input_path} command each, not from a "
+                                          "real input path",
+                             "gl_override": "a page has no environment, and its OpenGL is the project's layer "
+                                            "over the browser's WebGL, not Mesa's",
+                             "seatless": "a page always has the browser's keyboard"})
 
 
 PLATFORMS = [
     Platform("x11", lambda: XSession("x11"),
              can=frozenset({"dialog_window", "no_display", "soak", "key_burst", "gl_override"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
-                      "other_client": NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE}),
+                      "other_client": NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE,
+                      "seatless": X_HAS_INPUT}),
     Platform("icewm", lambda: XSession("icewm", manager=True),
              can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "key_burst",
                             "soak", "gl_override"}),
-             why_not={"no_display": NO_DISPLAY_NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE}),
+             why_not={"no_display": NO_DISPLAY_NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE,
+                      "seatless": X_HAS_INPUT}),
     Platform("wayland", lambda: WestonSession("wayland"),
-             can=frozenset({"dialog_window", "no_display", "soak", "gl_override"}),
+             can=frozenset({"dialog_window", "no_display", "soak", "gl_override", "seatless"}),
              why_not={"minimise": WAYLAND_MANAGER, "resize": WAYLAND_MANAGER,
                       "wm_close": "weston's close request is the only one there: the close story runs it",
                       "other_client": "the control module drives the program's surfaces only",
@@ -60,29 +83,19 @@ PLATFORMS = [
     Platform("wine", lambda: WineSession("wine"),
              can=frozenset({"dialog_window", "posted_keys", "key_burst", "soak", "gl_override"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
-                      "other_client": NO_MANAGER, "no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE}),
+                      "other_client": NO_MANAGER, "no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE,
+                      "seatless": X_HAS_INPUT}),
     Platform("wine-icewm", lambda: WineSession("wine-icewm", manager=True),
              can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "posted_keys",
                             "key_burst", "soak", "gl_override"}),
-             why_not={"no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE}),
-    Platform("web", lambda: web_session("web"),
-             can=frozenset({"page"}),
-             why_not={"minimise": "a hidden page's passes come a second apart, too few for held keys to build "
-                                  "a speed that shows: the page's own story checks the hidden page",
-                      "wm_close": PAGE, "resize": PAGE,
-                      "other_client": "another tab hides the page rather than taking its keys",
-                      "dialog_window": "an alert is the browser's, outside the page's screenshot",
-                      "no_display": "the page is the display",
-                      "posted_keys": ONLY_WINDOWS_POSTS,
-                      "soak": "each re-creation waits for display frames: 200 would take minutes",
-                      "key_burst": "the page gets its keys one DevTools command each, not from a real "
-                                   "input path",
-                      "gl_override": "a page has no environment, and its OpenGL is the project's layer over "
-                                     "the browser's WebGL, not Mesa's"}),
+             why_not={"no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE, "seatless": X_HAS_INPUT}),
+    page_row("web", "chromium", "DevTools"),
+    page_row("firefox", "firefox", "WebDriver BiDi"),
+    page_row("webkit", "webkit", "WebDriver"),
 ]
 
 CAPABILITIES = frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "no_display",
-                          "posted_keys", "soak", "key_burst", "gl_override", "page"})
+                          "posted_keys", "soak", "key_burst", "gl_override", "page", "seatless"})
 
 
 def selected():

@@ -121,6 +121,27 @@ class Run:
                 self.process.wait()
 
 
+def tree_cpu_seconds(pid):
+    """User and system time so far of the process and all its descendants."""
+    children, times = {}, {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as file:
+                fields = file.read().rpartition(")")[2].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(entry))
+        times[int(entry)] = int(fields[11]) + int(fields[12])
+    total, waiting = 0, [pid]
+    while waiting:
+        pid = waiting.pop()
+        total += times.get(pid, 0)
+        waiting.extend(children.get(pid, []))
+    return total / os.sysconf("SC_CLK_TCK")
+
+
 def scratch_folder(prefix):
     """A fresh folder, and the function that removes it."""
     folder = tempfile.mkdtemp(prefix=prefix)

@@ -98,6 +98,11 @@ class Session:
         env = swaps.environment(env, self.counter_library(), self.report_path, SWAP_PERIOD_MS)
         self.run = Run(self.program_command(), self.folder, env, name=f"the program on {self.name}")
 
+    def display_without_input(self):
+        """From now on the program starts on a display that offers no input device at all, no
+        keyboard and no pointer, as a display-only session's (capability seatless)."""
+        raise NotImplementedError
+
     def running(self):
         return self.run is not None and self.run.running()
 

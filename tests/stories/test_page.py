@@ -45,7 +45,7 @@ class PageStory(StoryCase):
         self.assertEqual(session.ended_text(), ENDED_TEXT)
         self.assert_only_own_folder_fetched()
 
-        session.browser.call("Page.reload")
+        session.reload()
         window = session.wait_for_window()
         self.assertIsNone(session.ended_text(), "the reloaded page still says VELTA has ended")
         session.wait_frames(2, "frames after the reload")

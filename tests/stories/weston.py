@@ -60,9 +60,9 @@ def program_env(env):
 
 class Weston:
     """weston's headless backend drawing with pixman into a 1024x768 output, in a runtime folder of
-    its own."""
+    its own; with seat=False it offers its clients no seat, so no input of any kind."""
 
-    def __init__(self, width=1024, height=768, key_repeat=True, timeout=WAIT_BOUND):
+    def __init__(self, width=1024, height=768, key_repeat=True, seat=True, timeout=WAIT_BOUND):
         self.runtime_dir = tempfile.mkdtemp(prefix="velta-weston-")
         self.env = wayland_env(self.runtime_dir)
         config = os.path.join(self.runtime_dir, "weston.ini")
@@ -74,6 +74,8 @@ class Weston:
         self.log = os.path.join(self.runtime_dir, "weston.log")
         control = os.path.join(self.runtime_dir, "control")
         server_env = dict(without_display(), XDG_RUNTIME_DIR=self.runtime_dir, VELTA_WESTON_CONTROL=control)
+        if not seat:
+            server_env["VELTA_WESTON_SEAT"] = "none"
         self.process = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", "--use-pixman", f"--width={width}",
              f"--height={height}", f"--socket={SOCKET_NAME}", f"--config={config}", "--debug",
@@ -191,6 +193,12 @@ class WestonSession(Session):
     def __init__(self, name):
         super().__init__(name)
         self.weston = Weston(key_repeat=False)
+        self.cleanups.append(self.weston.close)
+
+    def display_without_input(self):
+        """A compositor of its own, as this session's is but with no seat."""
+        self.weston.close()
+        self.weston = Weston(key_repeat=False, seat=False)
         self.cleanups.append(self.weston.close)
 
     def program_command(self):

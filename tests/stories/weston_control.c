@@ -1,7 +1,9 @@
 /* A weston module for the Wayland stories. weston's headless backend has no seat, so this adds one
- * with a keyboard, and it takes commands from the test on a Unix socket, one line each:
+ * with a keyboard (unless VELTA_WESTON_SEAT is "none": then the compositor offers no input at all,
+ * as a display-only session's does), and it takes commands from the test on a Unix socket, one
+ * line each:
  *   key CODE 1|0   press or release a Linux key code, through weston's own keyboard path, so the
- *                  key goes to the surface with the keyboard focus
+ *                  key goes to the surface with the keyboard focus (refused without the seat)
  *   surfaces       one line per toplevel: serial, focused (1|0), x, y, width, height, then its title
  *   close SERIAL   ask the client to close that toplevel, as a close button would
  * Every reply ends with a line "end"; a refused command answers "error ..." before it.
@@ -41,6 +43,7 @@ struct tracked_surface {
 struct control {
     struct weston_compositor *compositor;
     struct weston_seat seat;
+    int has_seat;
     struct wl_list surfaces;
     struct wl_list connections;
     unsigned next_serial;
@@ -107,7 +110,7 @@ static struct weston_desktop_surface *toplevel_of(struct weston_surface *surface
 static void list_surfaces(struct connection *connection)
 {
     struct control *control = connection->control;
-    struct weston_keyboard *keyboard = weston_seat_get_keyboard(&control->seat);
+    struct weston_keyboard *keyboard = control->has_seat ? weston_seat_get_keyboard(&control->seat) : NULL;
     struct tracked_surface *tracked;
     wl_list_for_each(tracked, &control->surfaces, link) {
         struct weston_desktop_surface *toplevel = toplevel_of(tracked->surface);
@@ -141,6 +144,10 @@ static void close_surface(struct connection *connection, unsigned serial)
 
 static void press_key(struct connection *connection, unsigned code, unsigned down)
 {
+    if (!connection->control->has_seat) {
+        reply(connection, "error no seat\n");
+        return;
+    }
     struct timespec now;
     weston_compositor_get_time(&now);
     notify_key(&connection->control->seat, &now, code,
@@ -222,6 +229,12 @@ static int control_acceptable(int fd, uint32_t mask, void *data)
     return 0;
 }
 
+static void release_seat(struct control *control)
+{
+    if (control->has_seat)
+        weston_seat_release(&control->seat);
+}
+
 static void compositor_destroyed(struct wl_listener *listener, void *data)
 {
     struct control *control = wl_container_of(listener, control, compositor_destroyed);
@@ -238,7 +251,7 @@ static void compositor_destroyed(struct wl_listener *listener, void *data)
     struct tracked_surface *next;
     wl_list_for_each_safe(tracked, next, &control->surfaces, link)
         surface_destroyed(&tracked->destroyed, NULL);
-    weston_seat_release(&control->seat);
+    release_seat(control);
     free(control);
 }
 
@@ -277,17 +290,21 @@ int wet_module_init(struct weston_compositor *compositor, int *argc, char *argv[
     snprintf(control->path, sizeof control->path, "%s", path);
     wl_list_init(&control->surfaces);
     wl_list_init(&control->connections);
-    weston_seat_init(&control->seat, compositor, "velta-test");
-    if (weston_seat_init_keyboard(&control->seat, NULL) < 0) {
-        weston_log("weston_control: no keyboard for the seat\n");
-        weston_seat_release(&control->seat);
-        free(control);
-        return -1;
+    const char *seat = getenv("VELTA_WESTON_SEAT");
+    if (!seat || strcmp(seat, "none") != 0) {
+        weston_seat_init(&control->seat, compositor, "velta-test");
+        control->has_seat = 1;
+        if (weston_seat_init_keyboard(&control->seat, NULL) < 0) {
+            weston_log("weston_control: no keyboard for the seat\n");
+            release_seat(control);
+            free(control);
+            return -1;
+        }
     }
     control->listen_fd = listen_on(path);
     if (control->listen_fd < 0) {
         weston_log("weston_control: cannot listen on %s: %s\n", path, strerror(errno));
-        weston_seat_release(&control->seat);
+        release_seat(control);
         free(control);
         return -1;
     }
@@ -296,7 +313,7 @@ int wet_module_init(struct weston_compositor *compositor, int *argc, char *argv[
         wl_event_loop_add_fd(loop, control->listen_fd, WL_EVENT_READABLE, control_acceptable, control);
     if (!control->listen_source) {
         close(control->listen_fd);
-        weston_seat_release(&control->seat);
+        release_seat(control);
         free(control);
         return -1;
     }

@@ -1,12 +1,27 @@
 #include "platform/src/backend.h"
+#include "platform/src/sdl/wayland_seat.h"
 
 #include <SDL.h>
 
 namespace {
 
+int AlwaysWorthTrying()
+{
+    return 1;
+}
+
+struct VideoDriver {
+    const char *name;
+    // Whether SDL may try the driver here at all.
+    int (*worthTrying)();
+};
+
 // Real windowing systems only: SDL would otherwise fall back silently to its offscreen or dummy
 // drivers, and the user would see nothing.
-const char *const VIDEO_DRIVERS[] = {"x11", "wayland"};
+const VideoDriver VIDEO_DRIVERS[] = {
+    {"x11", AlwaysWorthTrying},
+    {"wayland", WaylandSeatOffered},
+};
 
 }  // namespace
 
@@ -20,8 +35,10 @@ int BackendStart()
     // keyboard leave for the old surface then lands in freed memory: F1 crashed. Without libdecor
     // the compositor decorates the window where it offers that, and elsewhere it has no title bar.
     SDL_SetHintWithPriority(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0", SDL_HINT_OVERRIDE);
-    for (const char *driver : VIDEO_DRIVERS) {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+    for (const VideoDriver &driver : VIDEO_DRIVERS) {
+        if (!driver.worthTrying())
+            continue;
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.name, SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             // X11's events raw as well, for the key releases SDL drops (events.cpp).
             SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);

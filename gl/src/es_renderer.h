@@ -1,4 +1,5 @@
-// What the layer asks of OpenGL ES 2.0. Nothing here names a GL or GL ES header, so that the
+// What the layer asks of OpenGL ES 2.0, which gets each uniform and binding only when its value
+// changes, and one vertex buffer refilled. Nothing here names a GL or GL ES header, so that the
 // layer's GL side and its ES side never see each other's declarations of the same names.
 // Enumerants passed through (depth functions, clear bits, filters, errors) have the same values
 // in both.
@@ -27,9 +28,11 @@ struct EsTexturing {
     int height;
 };
 
-// Builds the shader program and vertex buffer in the current context. False on failure.
+// Builds the shader program and vertex buffer in the current context, a new one at OpenGL ES's
+// defaults. False on failure.
 bool EsCreateRenderer();
-// Forgets the program and buffer without calling OpenGL ES: their context is gone.
+// Forgets the program, the buffer and the state it knew the context to hold, without calling
+// OpenGL ES: their context is gone.
 void EsForgetRenderer();
 
 void EsDrawTriangles(const EsVertex *vertices, int count, const EsTexturing &texturing);

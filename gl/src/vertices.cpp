@@ -4,8 +4,8 @@
 
 #include <GL/gl.h>
 
+#include "command_state.h"
 #include "es_renderer.h"
-#include "layer_context.h"
 #include "lighting.h"
 #include "matrices.h"
 #include "textures.h"
@@ -69,7 +69,7 @@ void ResetVertexState()
     primitiveVertices.clear();
 }
 
-void glShadeModel(GLenum mode)
+void GlLayerShadeModel(GLenum mode)
 {
     if (!LayerAcceptsCommand())
         return;
@@ -80,7 +80,7 @@ void glShadeModel(GLenum mode)
     shadeModel = mode;
 }
 
-void glColor3f(GLfloat red, GLfloat green, GLfloat blue)
+void GlLayerColor3f(GLfloat red, GLfloat green, GLfloat blue)
 {
     if (!LayerContextCurrent())
         return;
@@ -90,7 +90,7 @@ void glColor3f(GLfloat red, GLfloat green, GLfloat blue)
     currentColour[3] = 1.0f;
 }
 
-void glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz)
+void GlLayerNormal3f(GLfloat nx, GLfloat ny, GLfloat nz)
 {
     if (!LayerContextCurrent())
         return;
@@ -99,7 +99,7 @@ void glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz)
     currentNormal[2] = nz;
 }
 
-void glTexCoord2f(GLfloat s, GLfloat t)
+void GlLayerTexCoord2f(GLfloat s, GLfloat t)
 {
     if (!LayerContextCurrent())
         return;
@@ -107,7 +107,7 @@ void glTexCoord2f(GLfloat s, GLfloat t)
     currentTexCoord[1] = t;
 }
 
-void glBegin(GLenum mode)
+void GlLayerBegin(GLenum mode)
 {
     if (!LayerAcceptsCommand())
         return;
@@ -119,7 +119,7 @@ void glBegin(GLenum mode)
     LayerSetInsideBeginEnd(true);
 }
 
-void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
+void GlLayerVertex3f(GLfloat x, GLfloat y, GLfloat z)
 {
     // Outside glBegin and glEnd a vertex draws nothing.
     if (!LayerContextCurrent() || !LayerInsideBeginEnd())
@@ -148,7 +148,7 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z)
     primitiveVertices.push_back(vertex);
 }
 
-void glEnd(void)
+void GlLayerEnd(void)
 {
     if (!LayerContextCurrent())
         return;

@@ -6,7 +6,7 @@
 
 #include <GL/gl.h>
 
-#include "layer_context.h"
+#include "command_state.h"
 
 namespace {
 
@@ -262,7 +262,7 @@ int AcceptsNameCount(GLsizei n)
 
 }  // namespace
 
-void glGenTextures(GLsizei n, GLuint *textures)
+void GlLayerGenTextures(GLsizei n, GLuint *textures)
 {
     if (!AcceptsNameCount(n))
         return;
@@ -274,7 +274,7 @@ void glGenTextures(GLsizei n, GLuint *textures)
     }
 }
 
-void glDeleteTextures(GLsizei n, const GLuint *textures)
+void GlLayerDeleteTextures(GLsizei n, const GLuint *textures)
 {
     if (!AcceptsNameCount(n))
         return;
@@ -291,7 +291,7 @@ void glDeleteTextures(GLsizei n, const GLuint *textures)
     }
 }
 
-void glBindTexture(GLenum target, GLuint texture)
+void GlLayerBindTexture(GLenum target, GLuint texture)
 {
     if (!LayerAcceptsCommand())
         return;
@@ -304,7 +304,7 @@ void glBindTexture(GLenum target, GLuint texture)
     boundTexture = texture;
 }
 
-void glTexParameteri(GLenum target, GLenum pname, GLint param)
+void GlLayerTexParameteri(GLenum target, GLenum pname, GLint param)
 {
     if (!LayerAcceptsCommand())
         return;
@@ -325,7 +325,7 @@ void glTexParameteri(GLenum target, GLenum pname, GLint param)
     ApplyFilters(object);
 }
 
-void glPixelStorei(GLenum pname, GLint param)
+void GlLayerPixelStorei(GLenum pname, GLint param)
 {
     if (!LayerAcceptsCommand())
         return;
@@ -340,8 +340,9 @@ void glPixelStorei(GLenum pname, GLint param)
     unpackAlignment = param;
 }
 
-void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
-                  GLint border, GLenum format, GLenum type, const GLvoid *pixels)
+void GlLayerTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width,
+                       GLsizei height, GLint border, GLenum format, GLenum type,
+                       const GLvoid *pixels)
 {
     if (!LayerAcceptsCommand())
         return;
@@ -361,7 +362,7 @@ void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei widt
                static_cast<const uint8_t *>(pixels), sourceComponents);
 }
 
-void glGetIntegerv(GLenum pname, GLint *params)
+void GlLayerGetIntegerv(GLenum pname, GLint *params)
 {
     if (!LayerAcceptsCommand())
         return;

@@ -3,8 +3,8 @@
 // OpenGL ES context starts with GL's defaults for all of them.
 #include <GL/gl.h>
 
+#include "command_state.h"
 #include "es_renderer.h"
-#include "layer_context.h"
 #include "lighting.h"
 #include "textures.h"
 
@@ -38,17 +38,17 @@ void Switch(GLenum cap, bool enabled)
 
 } // namespace
 
-void glEnable(GLenum cap)
+void GlLayerEnable(GLenum cap)
 {
     Switch(cap, true);
 }
 
-void glDisable(GLenum cap)
+void GlLayerDisable(GLenum cap)
 {
     Switch(cap, false);
 }
 
-void glClear(GLbitfield mask)
+void GlLayerClear(GLbitfield mask)
 {
     if (!LayerAcceptsCommand())
         return;
@@ -59,21 +59,21 @@ void glClear(GLbitfield mask)
     EsClear(mask);
 }
 
-void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
+void GlLayerClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
 {
     if (!LayerAcceptsCommand())
         return;
     EsClearColor(Clamped(red), Clamped(green), Clamped(blue), Clamped(alpha));
 }
 
-void glClearDepth(GLclampd depth)
+void GlLayerClearDepth(GLclampd depth)
 {
     if (!LayerAcceptsCommand())
         return;
     EsClearDepth(Clamped(static_cast<float>(depth)));
 }
 
-void glDepthFunc(GLenum func)
+void GlLayerDepthFunc(GLenum func)
 {
     if (!LayerAcceptsCommand())
         return;
@@ -84,7 +84,7 @@ void glDepthFunc(GLenum func)
     EsDepthFunc(func);
 }
 
-void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+void GlLayerViewport(GLint x, GLint y, GLsizei width, GLsizei height)
 {
     if (!LayerAcceptsCommand())
         return;
@@ -95,7 +95,7 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
     EsViewport(x, y, width, height);
 }
 
-void glHint(GLenum target, GLenum mode)
+void GlLayerHint(GLenum target, GLenum mode)
 {
     if (!LayerAcceptsCommand())
         return;

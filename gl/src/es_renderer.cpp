@@ -52,11 +52,24 @@ void main()
 }
 )";
 
-GLuint program = 0;
-GLuint vertexBuffer = 0;
-GLint texturingUniform = -1;
-GLint repeatsInShaderUniform = -1;
-GLint innerSizeUniform = -1;
+// The current context's uniform locations, and what that context holds, so that no state is
+// sent again with the value it already has. A new context starts from OpenGL ES's defaults: no
+// texture bound, every uniform of a newly linked program 0, the vertex buffer empty.
+struct RendererState {
+    GLint texturingUniform;
+    GLint repeatsInShaderUniform;
+    GLint innerSizeUniform;
+    // The vertex buffer's size.
+    GLsizeiptr bufferBytes;
+    GLuint boundTexture;
+    GLint texturing;
+    GLint repeatsInShader;
+    GLfloat innerSize[2];
+};
+
+const RendererState NEW_CONTEXT = {-1, -1, -1, 0, 0, 0, 0, {0.0f, 0.0f}};
+
+RendererState renderer = NEW_CONTEXT;
 
 GLuint CompileShader(GLenum type, const char *source)
 {
@@ -69,6 +82,43 @@ GLuint CompileShader(GLenum type, const char *source)
         return shader;
     glDeleteShader(shader);
     return 0;
+}
+
+void BindTexture(GLuint texture)
+{
+    if (renderer.boundTexture == texture)
+        return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    renderer.boundTexture = texture;
+}
+
+void SetUniform(GLint location, GLint *current, GLint value)
+{
+    if (*current == value)
+        return;
+    glUniform1i(location, value);
+    *current = value;
+}
+
+void SetInnerSize(GLfloat width, GLfloat height)
+{
+    if (renderer.innerSize[0] == width && renderer.innerSize[1] == height)
+        return;
+    glUniform2f(renderer.innerSizeUniform, width, height);
+    renderer.innerSize[0] = width;
+    renderer.innerSize[1] = height;
+}
+
+// The buffer grows when a batch is larger than any before; otherwise its start is refilled.
+void FillVertexBuffer(const EsVertex *vertices, int count)
+{
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(count * sizeof(EsVertex));
+    if (bytes > renderer.bufferBytes) {
+        glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_DYNAMIC_DRAW);
+        renderer.bufferBytes = bytes;
+        return;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
 }
 
 GLenum EsFormat(EsPixelFormat format)
@@ -90,9 +140,10 @@ GLenum EsFormat(EsPixelFormat format)
 
 bool EsCreateRenderer()
 {
+    EsForgetRenderer();
     const GLuint vertexShader = CompileShader(GL_VERTEX_SHADER, VERTEX_SHADER);
     const GLuint fragmentShader = CompileShader(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
-    program = glCreateProgram();
+    const GLuint program = glCreateProgram();
     glAttachShader(program, vertexShader);
     glAttachShader(program, fragmentShader);
     glBindAttribLocation(program, CLIP_POSITION, "clipPosition");
@@ -106,15 +157,16 @@ bool EsCreateRenderer()
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (vertexShader == 0 || fragmentShader == 0 || linked != GL_TRUE) {
         glDeleteProgram(program);
-        program = 0;
         return false;
     }
     glUseProgram(program);
-    texturingUniform = glGetUniformLocation(program, "texturing");
-    repeatsInShaderUniform = glGetUniformLocation(program, "repeatsInShader");
-    innerSizeUniform = glGetUniformLocation(program, "innerSize");
-    glUniform1i(glGetUniformLocation(program, "picture"), 0);
+    renderer.texturingUniform = glGetUniformLocation(program, "texturing");
+    renderer.repeatsInShaderUniform = glGetUniformLocation(program, "repeatsInShader");
+    renderer.innerSizeUniform = glGetUniformLocation(program, "innerSize");
+    // The sampler "picture" stays 0, as linking left it: texture unit 0.
 
+    // One buffer for every batch, refilled each time.
+    GLuint vertexBuffer = 0;
     glGenBuffers(1, &vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     const GLsizei stride = sizeof(EsVertex);
@@ -134,24 +186,23 @@ bool EsCreateRenderer()
 
 void EsForgetRenderer()
 {
-    program = 0;
-    vertexBuffer = 0;
-    texturingUniform = -1;
-    repeatsInShaderUniform = -1;
-    innerSizeUniform = -1;
+    renderer = NEW_CONTEXT;
 }
 
 void EsDrawTriangles(const EsVertex *vertices, int count, const EsTexturing &texturing)
 {
-    glUniform1i(texturingUniform, texturing.enabled ? 1 : 0);
+    SetUniform(renderer.texturingUniform, &renderer.texturing, texturing.enabled ? 1 : 0);
     if (texturing.enabled) {
-        glBindTexture(GL_TEXTURE_2D, texturing.texture);
-        glUniform1i(repeatsInShaderUniform, texturing.repeatsInShader ? 1 : 0);
-        glUniform2f(innerSizeUniform, static_cast<float>(texturing.width),
-                    static_cast<float>(texturing.height));
+        BindTexture(texturing.texture);
+        SetUniform(renderer.repeatsInShaderUniform, &renderer.repeatsInShader,
+                   texturing.repeatsInShader ? 1 : 0);
+        // The inner size counts only where the shader repeats the picture.
+        if (texturing.repeatsInShader) {
+            SetInnerSize(static_cast<GLfloat>(texturing.width),
+                         static_cast<GLfloat>(texturing.height));
+        }
     }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(EsVertex)), vertices,
-                 GL_STREAM_DRAW);
+    FillVertexBuffer(vertices, count);
     glDrawArrays(GL_TRIANGLES, 0, count);
 }
 
@@ -165,12 +216,15 @@ uint32_t EsCreateTexture()
 void EsDeleteTexture(uint32_t texture)
 {
     glDeleteTextures(1, &texture);
+    // Deleting the bound texture binds 0 in its place.
+    if (renderer.boundTexture == texture)
+        renderer.boundTexture = 0;
 }
 
 void EsUploadTexture(uint32_t texture, EsPixelFormat format, int width, int height,
                      const uint8_t *pixels)
 {
-    glBindTexture(GL_TEXTURE_2D, texture);
+    BindTexture(texture);
     const GLenum esFormat = EsFormat(format);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(esFormat), width, height, 0, esFormat,
                  GL_UNSIGNED_BYTE, pixels);
@@ -179,7 +233,7 @@ void EsUploadTexture(uint32_t texture, EsPixelFormat format, int width, int heig
 void EsSetTextureFilters(uint32_t texture, uint32_t minFilter, uint32_t magFilter,
                          bool repeatsInShader)
 {
-    glBindTexture(GL_TEXTURE_2D, texture);
+    BindTexture(texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
     // OpenGL ES repeats only textures whose sides are powers of two.

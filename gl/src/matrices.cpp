@@ -5,7 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "layer_context.h"
+#include "command_state.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ void ResetMatrixState()
     normalMatrixStale = true;
 }
 
-void glMatrixMode(GLenum mode)
+void GlLayerMatrixMode(GLenum mode)
 {
     if (!LayerAcceptsCommand())
         return;
@@ -131,14 +131,14 @@ void glMatrixMode(GLenum mode)
     matrixMode = mode;
 }
 
-void glLoadIdentity(void)
+void GlLayerLoadIdentity(void)
 {
     if (!LayerAcceptsCommand())
         return;
     CurrentMatrix() = IDENTITY;
 }
 
-void glPushMatrix(void)
+void GlLayerPushMatrix(void)
 {
     if (!LayerAcceptsCommand())
         return;
@@ -159,7 +159,7 @@ void glPushMatrix(void)
     ++modelviewTop;
 }
 
-void glPopMatrix(void)
+void GlLayerPopMatrix(void)
 {
     if (!LayerAcceptsCommand())
         return;
@@ -172,7 +172,7 @@ void glPopMatrix(void)
     normalMatrixStale = true;
 }
 
-void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
+void GlLayerTranslatef(GLfloat x, GLfloat y, GLfloat z)
 {
     if (!LayerAcceptsCommand())
         return;
@@ -183,7 +183,7 @@ void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
     MultiplyCurrent(translation);
 }
 
-void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
+void GlLayerRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
 {
     if (!LayerAcceptsCommand())
         return;

@@ -1,5 +1,5 @@
 // OpenGL 1.1 as the scene uses it, for builds whose only graphics library is OpenGL ES 2.0
-// (WebGL 1). Names, types and values are GL's; the bodies live in platform/web/gl/src.
+// (WebGL 1). Names, types and values are GL's; the bodies live in gl/src.
 #pragma once
 
 typedef unsigned int GLenum;
@@ -91,7 +91,8 @@ typedef double GLclampd;
 #define GL_EXTENSIONS 0x1F03
 
 // OpenGL ES exports functions of the same names, which the layer calls: its own entry points
-// carry names of their own, and callers reach them under GL's.
+// carry names of their own, under which its sources define them, and callers reach them under
+// GL's.
 #define glBegin GlLayerBegin
 #define glBindTexture GlLayerBindTexture
 #define glClear GlLayerClear

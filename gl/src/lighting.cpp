@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "layer_context.h"
+#include "command_state.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void LightVertex(const Vector4 &eyePosition, const float (&normal)[3], float (&c
     colour[3] = MATERIAL_DIFFUSE[3];
 }
 
-void glLightfv(GLenum light, GLenum pname, const GLfloat *params)
+void GlLayerLightfv(GLenum light, GLenum pname, const GLfloat *params)
 {
     if (!LayerAcceptsCommand())
         return;
