@@ -66,12 +66,6 @@ class WineSession(XSession):
                     if PIXEL_FORMAT_FAILURE in boxes else "")
             raise AssertionError(f"velta.exe {self.state()} before {awaited}; message boxes {boxes}{hint}")
 
-    def wait_for_window(self, other_than=()):
-        window = super().wait_for_window(other_than)
-        if not self.manager:
-            wait_until(lambda: self.children(window.key), f"the client area of window {window.key}", step=0.01)
-        return window
-
     def children(self, key):
         """The viewable child X windows of an X window."""
         tree = self.x.run("xwininfo", "-children", "-id", str(key), check=False).stdout
@@ -81,11 +75,14 @@ class WineSession(XSession):
     def client_area(self, window):
         """The X window of the window's client area: the window itself, or the one child Wine
         draws the client area in within its own frame (a message box has none)."""
-        children = [] if self.manager else self.children(window.key)
+        if self.manager or window.key in (key for key, _ in self.captions):
+            return window.key
+        children = wait_until(lambda: self.children(window.key), f"the client area of window {window.key}",
+                              step=0.01)
         if len(children) > 1:
             raise AssertionError(f"window {window.key} has {len(children)} child X windows: which is the "
                                  "client area?")
-        return children[0] if children else window.key
+        return children[0]
 
     def client_size(self, window):
         return self.x.geometry(self.client_area(window))
