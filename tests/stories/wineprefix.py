@@ -150,6 +150,7 @@ def make_template(template):
     """Boots the template unless it holds a prefix of this Wine; called with the template's lock
     held. A template is booted beside its place and renamed into it, so that a boot cut short
     never passes for one; what such a boot left is removed here."""
+    template = os.path.abspath(template)
     stamp = os.path.join(template, TEMPLATE_STAMP)
     version = wine_version()
     if os.path.exists(stamp):
