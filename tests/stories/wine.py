@@ -3,8 +3,8 @@ session's windows, keys and screenshots, with the program started in the row's W
 frames counted by the 32-bit swap counter and its message boxes read through Wine's msgbox
 channel. Under a window manager the program's X window is its client area. Without one the row's
 prefix has Wine manage its windows itself: the program's X window then holds the frame Wine draws,
-and its client area is the child X window that Wine's OpenGL draws in. Wine leaves the X focus where
-it is there: the session gives it as a manager would."""
+and its client area is the child X window that Wine's OpenGL draws in; and Wine leaves the X focus
+where it is, so the session gives it as a manager would."""
 
 import os
 import re
