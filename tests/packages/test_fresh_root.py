@@ -1,11 +1,14 @@
 """The Debian package on a machine that has nothing of the project's: a fresh minimal Debian 12 root
 made with debootstrap, where apt installs the .deb with what it depends on, and the desktop entry's
 Exec line, run as a menu runs it from the home folder, starts the demo on a real X server with the
-texture installed with it. The root is made once and kept as a tarball in the build folder; each run
-unpacks it afresh."""
+texture installed with it. The root is made once and kept as a tarball in the user's cache folder,
+with the .debs apt fetched into it, so that every clone and build reuses them; each run unpacks it
+afresh in the build folder."""
 
-import os
+import contextlib
+import fcntl
 import glob
+import os
 import shlex
 import shutil
 import subprocess
@@ -21,10 +24,14 @@ from programcase import ProgramTestCase, reports  # noqa: E402
 from xserver import XServer  # noqa: E402
 
 PACKAGES = os.environ["VELTA_PACKAGES"]
-CACHE = os.environ["VELTA_FRESH_ROOT_CACHE"]
+# The roots of this build's runs.
+ROOTS = os.environ["VELTA_FRESH_ROOTS"]
+CACHE = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "velta", "fresh-root")
 BASE = os.path.join(CACHE, "bookworm-minbase.tar")
 # The .debs apt fetched in an earlier run, so that only the first run downloads them.
 ARCHIVES = os.path.join(CACHE, "apt-archives")
+# Files of the cache in the writing, renamed into place once whole.
+PART = ".part"
 DEFAULT_MIRROR = "http://deb.debian.org/debian"
 PATH = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"
 
@@ -45,21 +52,47 @@ def mirror():
     return DEFAULT_MIRROR
 
 
+@contextlib.contextmanager
+def cache_locked():
+    """Holds the cache's lock while the block runs: runs of several clones share the cache, and
+    whatever a killed run left half-written there goes before anything is written."""
+    os.makedirs(ARCHIVES, exist_ok=True)
+    with open(os.path.join(CACHE, "lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            for left in glob.glob(os.path.join(glob.escape(CACHE), "minbase-*")):
+                shutil.rmtree(left)
+            for left in glob.glob(os.path.join(glob.escape(CACHE), "*" + PART)) + \
+                    glob.glob(os.path.join(glob.escape(ARCHIVES), "*" + PART)):
+                os.remove(left)
+            yield
+        finally:
+            fcntl.flock(lock, fcntl.LOCK_UN)
+
+
 def make_base():
-    """The minimal Debian 12 root as a tarball, made once."""
-    if os.path.exists(BASE):
-        return
-    os.makedirs(CACHE, exist_ok=True)
-    folder = tempfile.mkdtemp(prefix="minbase-", dir=CACHE)
-    try:
-        result = subprocess.run(["debootstrap", "--variant=minbase", "bookworm", folder, mirror()],
-                                capture_output=True, text=True, timeout=600)
-        if result.returncode != 0:
-            raise AssertionError(f"debootstrap failed:\n{result.stdout[-2000:]}{result.stderr[-2000:]}")
-        subprocess.run(["tar", "-C", folder, "-cf", BASE + ".part", "."], check=True, timeout=300)
-        os.rename(BASE + ".part", BASE)
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
+    """The minimal Debian 12 root as a tarball, made once and renamed into place when whole."""
+    with cache_locked():
+        if os.path.exists(BASE):
+            return
+        folder = tempfile.mkdtemp(prefix="minbase-", dir=CACHE)
+        try:
+            result = subprocess.run(["debootstrap", "--variant=minbase", "bookworm", folder, mirror()],
+                                    capture_output=True, text=True, timeout=600)
+            if result.returncode != 0:
+                raise AssertionError(f"debootstrap failed:\n{result.stdout[-2000:]}{result.stderr[-2000:]}")
+            subprocess.run(["tar", "-C", folder, "-cf", BASE + PART, "."], check=True, timeout=300)
+            os.rename(BASE + PART, BASE)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def keep_archive(path):
+    """A .deb apt fetched, into the cache unless it is there, renamed into place when whole."""
+    kept = os.path.join(ARCHIVES, os.path.basename(path))
+    if not os.path.exists(kept):
+        shutil.copy(path, kept + PART)
+        os.rename(kept + PART, kept)
 
 
 def mounted_under(folder):
@@ -84,9 +117,10 @@ class FreshRootTest(ProgramTestCase):
         super().setUp()
         make_base()
         # A run killed by its time-out leaves its root behind.
-        for left in glob.glob(os.path.join(CACHE, "root-*")):
+        os.makedirs(ROOTS, exist_ok=True)
+        for left in glob.glob(os.path.join(glob.escape(ROOTS), "root-*")):
             remove_root(left)
-        self.root = tempfile.mkdtemp(prefix="root-", dir=CACHE)
+        self.root = tempfile.mkdtemp(prefix="root-", dir=ROOTS)
         self.addCleanup(remove_root, self.root)
         subprocess.run(["tar", "-C", self.root, "-xf", BASE], check=True, timeout=300)
         shutil.copy("/etc/resolv.conf", os.path.join(self.root, "etc", "resolv.conf"))
@@ -102,9 +136,9 @@ class FreshRootTest(ProgramTestCase):
 
     def install(self, deb):
         archives = os.path.join(self.root, "var", "cache", "apt", "archives")
-        os.makedirs(ARCHIVES, exist_ok=True)
-        for name in os.listdir(ARCHIVES):
-            shutil.copy(os.path.join(ARCHIVES, name), archives)
+        with cache_locked():
+            for name in os.listdir(ARCHIVES):
+                shutil.copy(os.path.join(ARCHIVES, name), archives)
         shutil.copy(deb, os.path.join(self.root, "tmp"))
         result = subprocess.run(
             self.in_root("apt-get update -q && apt-get install -y -q --no-install-recommends "
@@ -112,9 +146,10 @@ class FreshRootTest(ProgramTestCase):
             capture_output=True, text=True, timeout=600)
         self.assertEqual(result.returncode, 0, f"apt could not install the package:\n"
                          f"{result.stdout[-3000:]}{result.stderr[-3000:]}")
-        for name in os.listdir(archives):
-            if name.endswith(".deb") and not os.path.exists(os.path.join(ARCHIVES, name)):
-                shutil.copy(os.path.join(archives, name), ARCHIVES)
+        with cache_locked():
+            for name in os.listdir(archives):
+                if name.endswith(".deb"):
+                    keep_archive(os.path.join(archives, name))
 
     def desktop_command(self):
         """The Exec line of the installed desktop entry, its field codes left out."""

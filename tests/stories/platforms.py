@@ -30,8 +30,6 @@ NO_MANAGER = "no window manager runs here"
 WAYLAND_MANAGER = ("weston's shell minimises or resizes a window only when its client asks, and Wayland tells "
                    "no client that it was minimised")
 NO_DISPLAY_NO_MANAGER = "with no display there is no window manager either: the run is the x11 row's"
-WINE_WITHDRAWS_SLOWLY = ("without a window manager Wine waits about 2 s for each destroyed window to be withdrawn: "
-                         "200 re-creations would take minutes (the wine-icewm row runs the soak)")
 WINE_WITHOUT_DISPLAY = "Wine without a display shows no message box at all, so none can be read back"
 ONLY_WINDOWS_POSTS = "only Windows programs post key messages to a window"
 NO_PAGE = "the program runs in a window, not in a web page"
@@ -88,10 +86,10 @@ PLATFORMS = [
                                    "the one through a real input path",
                       "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE, "page_blur": NO_PAGE}),
     Platform("wine", lambda: WineSession("wine"),
-             can=frozenset({"dialog_window", "posted_keys", "key_burst", "gl_override"}),
+             can=frozenset({"dialog_window", "posted_keys", "key_burst", "soak", "gl_override"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
-                      "other_client": NO_MANAGER, "soak": WINE_WITHDRAWS_SLOWLY,
-                      "no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE, "page_blur": NO_PAGE, "seatless": X_HAS_INPUT}),
+                      "other_client": NO_MANAGER, "no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE,
+                      "page_blur": NO_PAGE, "seatless": X_HAS_INPUT}),
     Platform("wine-icewm", lambda: WineSession("wine-icewm", manager=True),
              can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "posted_keys",
                             "key_burst", "soak", "gl_override"}),

@@ -1,8 +1,10 @@
 """velta.exe, the Windows program, under Wine on a private X server, bare or under icewm: the X
 session's windows, keys and screenshots, with the program started in the row's Wine prefix, its
 frames counted by the 32-bit swap counter and its message boxes read through Wine's msgbox
-channel. Without a window manager Wine draws no frame, so the program's X window is its client
-area, and Wine leaves the X focus where it is: the session gives it as a manager would."""
+channel. Under a window manager the program's X window is its client area. Without one the row's
+prefix has Wine manage its windows itself: the program's X window then holds the frame Wine draws,
+and its client area is the child X window that Wine's OpenGL draws in; and Wine leaves the X focus
+where it is, so the session gives it as a manager would."""
 
 import os
 import re
@@ -10,7 +12,7 @@ import subprocess
 
 import swaps
 import wineprefix
-from process import WAIT_BOUND
+from process import WAIT_BOUND, wait_until
 from session import Window
 from xserver import BOX_TITLES, XSession
 
@@ -63,6 +65,30 @@ class WineSession(XSession):
             hint = (" (Wine found no OpenGL pixel format: is 32-bit Mesa installed? wineprefix.py check)"
                     if PIXEL_FORMAT_FAILURE in boxes else "")
             raise AssertionError(f"velta.exe {self.state()} before {awaited}; message boxes {boxes}{hint}")
+
+    def children(self, key):
+        """The viewable child X windows of an X window."""
+        tree = self.x.run("xwininfo", "-children", "-id", str(key), check=False).stdout
+        children = [int(line.split()[0], 16) for line in tree.splitlines() if line.strip().startswith("0x")]
+        return [child for child in children if self.x.is_viewable(child)]
+
+    def client_area(self, window):
+        """The X window of the window's client area: the window itself, or the one child Wine
+        draws the client area in within its own frame (a message box has none)."""
+        if self.manager or window.key in (key for key, _ in self.captions):
+            return window.key
+        children = wait_until(lambda: self.children(window.key), f"the client area of window {window.key}",
+                              step=0.01)
+        if len(children) > 1:
+            raise AssertionError(f"window {window.key} has {len(children)} child X windows: which is the "
+                                 "client area?")
+        return children[0]
+
+    def client_size(self, window):
+        return self.x.geometry(self.client_area(window))
+
+    def screenshot(self, window):
+        return self.x.screenshot(self.client_area(window))
 
     def focus(self, window):
         if not self.manager:

@@ -1,16 +1,21 @@
 """Wine for the tests: private 32-bit Wine prefixes of a test run, and Windows programs run in them.
 
-A CTest fixture makes each prefix (inside the build folder), boots it once, and ends its
-wineserver when the run is over; the one set-up is setup() here, through the command line. Programs of one prefix may show on
-different X servers side by side, but they share one Windows desktop: only one of their windows
-has the keyboard focus, and FindWindow finds any of them. Tests that drive windows take turns.
+A CTest fixture makes each prefix (inside the build folder) and ends its wineserver when the run
+is over; the one set-up is setup() here, through the command line. Booting a prefix takes seconds
+of both cores, so it is done once: every fixture copies one booted template (build/wine-template,
+shared by the presets' builds and made again when Wine's version changes). Programs of one prefix
+may show on different X servers side by side, but they share one Windows desktop: only one of
+their windows has the keyboard focus, and FindWindow finds any of them. Tests that drive windows
+take turns.
 
 From Python (beside the stories' other modules):
 
     import wineprefix
     wineprefix.check()                  # raises WineMissing naming what is not installed
-    wineprefix.setup(prefix)            # a fresh prefix: wineboot -i, once per run
-    wineprefix.setup(prefix, under_window_manager=True)   # with the focus setting icewm needs
+    wineprefix.setup(prefix)            # a fresh prefix: wineboot -i
+    wineprefix.setup(prefix, template)  # a fresh copy of the template, booted first if need be
+    wineprefix.setup(prefix, template, under_window_manager=True)   # the focus setting icewm needs
+    wineprefix.setup(prefix, template, bare_x_server=True)          # Wine managing its windows
     process = wineprefix.start(prefix, ["velta.exe"], env=x.env, debug="-all,+msgbox",
                                cwd=folder, stderr=subprocess.PIPE, text=True)
     wineprefix.end(prefix)              # ends the prefix's wineserver and waits for it
@@ -23,7 +28,7 @@ command() and environment().
 From the shell or CMake:
 
     python3 wineprefix.py check
-    python3 wineprefix.py setup PREFIX [--under-window-manager]
+    python3 wineprefix.py setup PREFIX [TEMPLATE] [--under-window-manager | --bare-x-server]
     python3 wineprefix.py end PREFIX
     python3 wineprefix.py run PREFIX PROGRAM [ARGUMENT...]
 
@@ -40,11 +45,15 @@ own, wine_prefix_<row>, and use_story_wine_prefix(TEST ROW) makes a test use it 
 on its desktop.
 """
 
+import contextlib
+import fcntl
+import glob
 import os
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 from process import die_with_parent, without_display
 from xserver import XServer
@@ -63,6 +72,8 @@ PIECES = (
 # Long enough for a loaded machine; only a hang takes this long.
 BOOT_TIMEOUT = 300
 END_TIMEOUT = 60
+# In a template, the version of Wine that booted it.
+TEMPLATE_STAMP = "velta-template-wine-version"
 
 
 class WineMissing(RuntimeError):
@@ -94,14 +105,30 @@ def environment(prefix, env=None, debug="-all"):
     return env
 
 
-def setup(prefix, under_window_manager=False):
-    """A fresh prefix, booted once: what an earlier run left there is removed first. For programs
-    that a window manager will manage, keys reach a Wine window under icewm only when Wine takes
-    the focus itself rather than through the manager."""
+def setup(prefix, template=None, under_window_manager=False, bare_x_server=False):
+    """A fresh prefix, booted in place or copied from the template (booted first unless it holds a
+    prefix of this Wine); what an earlier run left at the prefix goes first. Under icewm keys reach
+    a Wine window only when Wine takes the focus itself rather than through the manager. On an X
+    server without a manager Wine waits about 2 s for each destroyed window to be withdrawn unless
+    it manages its windows itself, drawing their frames too."""
     check()
     end(prefix)
     shutil.rmtree(prefix, ignore_errors=True)
     os.makedirs(os.path.dirname(os.path.abspath(prefix)), exist_ok=True)
+    if template is None:
+        boot(prefix)
+    else:
+        with locked(template + ".lock"):
+            make_template(template)
+            shutil.copytree(template, prefix, symlinks=True)
+    if under_window_manager:
+        set_x11_driver(prefix, "UseTakeFocus", "N")
+    if bare_x_server:
+        set_x11_driver(prefix, "Managed", "N")
+
+
+def boot(prefix):
+    """wineboot -i in a folder of its own, its server ended once the prefix stands."""
     # Booted without a display, and without the .NET and HTML engines, whose installers would
     # otherwise ask on screen for a download.
     env = environment(prefix, without_display())
@@ -111,8 +138,50 @@ def setup(prefix, under_window_manager=False):
     if result.returncode != 0 or not os.path.isdir(os.path.join(prefix, "drive_c")):
         raise RuntimeError(f"wineboot -i failed in {prefix} with status {result.returncode}:\n"
                            + result.stderr)
-    if under_window_manager:
-        set_x11_driver(prefix, "UseTakeFocus", "N")
+    end(prefix)
+
+
+def wine_version():
+    return subprocess.run(["wine", "--version"], capture_output=True, text=True, check=True,
+                          timeout=END_TIMEOUT).stdout.strip()
+
+
+def make_template(template):
+    """Boots the template unless it holds a prefix of this Wine; called with the template's lock
+    held. A template is booted beside its place and renamed into it, so that a boot cut short
+    never passes for one; what such a boot left is removed here."""
+    template = os.path.abspath(template)
+    stamp = os.path.join(template, TEMPLATE_STAMP)
+    version = wine_version()
+    if os.path.exists(stamp):
+        with open(stamp) as file:
+            if file.read() == version:
+                return
+    booting = os.path.basename(template) + ".boot-"
+    for left in glob.glob(os.path.join(glob.escape(os.path.dirname(template)), booting + "*")):
+        shutil.rmtree(left, ignore_errors=True)
+    fresh = tempfile.mkdtemp(prefix=booting, dir=os.path.dirname(template))
+    try:
+        boot(fresh)
+        with open(os.path.join(fresh, TEMPLATE_STAMP), "w") as file:
+            file.write(version)
+        shutil.rmtree(template, ignore_errors=True)
+        os.rename(fresh, template)
+    finally:
+        shutil.rmtree(fresh, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def locked(path):
+    """Holds an exclusive lock on the file while the block runs: fixtures of a run set up side by
+    side, and only one boots a template."""
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "w") as file:
+        fcntl.flock(file, fcntl.LOCK_EX)
+        try:
+            yield
+        finally:
+            fcntl.flock(file, fcntl.LOCK_UN)
 
 
 def end(prefix):
@@ -169,29 +238,39 @@ def run(prefix, command):
             x.close()
 
 
+SETUP_OPTIONS = {"--under-window-manager": "under_window_manager", "--bare-x-server": "bare_x_server"}
+USAGE = ("usage: wineprefix.py check | setup PREFIX [TEMPLATE] [--under-window-manager | --bare-x-server]"
+         " | end PREFIX | run PREFIX PROGRAM [ARGUMENT...]")
+
+
+def setup_arguments(arguments):
+    """setup's prefix, template and settings from its command line, or None when they do not fit."""
+    options = [argument for argument in arguments if argument.startswith("--")]
+    paths = [argument for argument in arguments if not argument.startswith("--")]
+    if not 1 <= len(paths) <= 2 or len(options) > 1 or any(option not in SETUP_OPTIONS for option in options):
+        return None
+    return paths[0], (paths[1] if len(paths) > 1 else None), {SETUP_OPTIONS[option]: True for option in options}
+
+
 def main(arguments):
-    usage = "usage: wineprefix.py check | setup PREFIX [--under-window-manager] | end PREFIX | run PREFIX PROGRAM [ARGUMENT...]"
-    if not arguments or arguments[0] not in ("check", "setup", "end", "run"):
-        print(usage, file=sys.stderr)
+    command, rest = (arguments[0], arguments[1:]) if arguments else (None, [])
+    fits = {"check": not rest, "setup": setup_arguments(rest) is not None, "end": len(rest) == 1,
+            "run": len(rest) >= 2}
+    if not fits.get(command):
+        print(USAGE, file=sys.stderr)
         return 2
     try:
-        if arguments[0] == "check":
+        if command == "check":
             check()
             print("Wine and 32-bit Mesa are installed")
-            return 0
-        options = arguments[2:] if arguments[0] == "setup" else []
-        extra = len(arguments) > 2 and arguments[0] != "setup"
-        if len(arguments) < 2 or (arguments[0] == "run") != extra or \
-                any(option != "--under-window-manager" for option in options):
-            print(usage, file=sys.stderr)
-            return 2
-        if arguments[0] == "setup":
-            setup(arguments[1], under_window_manager="--under-window-manager" in arguments[2:])
-            print(f"Wine prefix ready at {arguments[1]}")
-        elif arguments[0] == "end":
-            end(arguments[1])
+        elif command == "setup":
+            prefix, template, settings = setup_arguments(rest)
+            setup(prefix, template, **settings)
+            print(f"Wine prefix ready at {prefix}")
+        elif command == "end":
+            end(rest[0])
         else:
-            return run(arguments[1], arguments[2:])
+            return run(rest[0], rest[1:])
         return 0
     except (WineMissing, RuntimeError) as error:
         print(f"FAIL: {error}", file=sys.stderr)

@@ -66,7 +66,7 @@ class XServer:
                 while_running(f"a window named {name!r} appeared")
             return next((window for window in self.find_windows(name)
                          if window not in other_than and self.is_viewable(window)), None)
-        return wait_until(found, f"a window named {name!r}", timeout, step=0.05,
+        return wait_until(found, f"a window named {name!r}", timeout, step=0.01,
                           seen=lambda: f"windows of that name, viewable or not: {self.viewable(name)}")
 
     def focused_window(self):
@@ -95,11 +95,13 @@ class XServer:
     def window_name(self, window):
         return self.run("xdotool", "getwindowname", str(window)).stdout.rstrip("\n")
 
+    # xdotool sleeps 12 ms after each key unless told otherwise; every wait for a key's effect
+    # is the caller's.
     def key_down(self, key):
-        self.run("xdotool", "keydown", key)
+        self.run("xdotool", "keydown", "--delay", "0", key)
 
     def key_up(self, key):
-        self.run("xdotool", "keyup", key)
+        self.run("xdotool", "keyup", "--delay", "0", key)
 
     def window_state(self, window):
         """The window's ICCCM state as its manager set it: "Normal", "Iconic", or None."""
