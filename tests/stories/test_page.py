@@ -15,7 +15,7 @@ from picture import SIZE, Image, quadrant_colour, read_tga  # noqa: E402
 from process import wait_until  # noqa: E402
 from storycase import StoryCase, over_platforms, run_stories  # noqa: E402
 
-ENDED_TEXT = "VELTA has ended. Reload the page to start it again."
+ENDED_TEXT = "VELTA has ended."
 # How long a hidden page is watched with a key held: more than the second by which the browser
 # spaces a hidden page's turns, and a hundred display frames had it gone on drawing.
 HIDDEN_WATCH = 2
