@@ -60,6 +60,29 @@ FRAME_COUNTER = """
 })();
 """
 
+# Where the page lays out its screen and keys, in CSS pixels from the viewport's top left corner.
+# Buttons go by their data-key or data-action.
+LAYOUT = """
+(() => {
+  const box = e => (r => ({left: r.left, top: r.top, width: r.width, height: r.height}))(e.getBoundingClientRect());
+  const canvas = Array.from(document.querySelectorAll('#screen canvas')).find(c => c.style.display !== 'none');
+  const root = document.documentElement;
+  const buttons = Array.from(document.querySelectorAll('button')).filter(b => !b.closest('[hidden]'));
+  return {
+    viewport: {width: innerWidth, height: innerHeight, client_width: root.clientWidth,
+               scroll_width: root.scrollWidth, scale: visualViewport.scale, ratio: devicePixelRatio,
+               scroll_y: scrollY},
+    screen: {width: screen.width, height: screen.height},
+    full_screen: !!(canvas && document.fullscreenElement && document.fullscreenElement.contains(canvas)),
+    canvas: canvas ? box(canvas) : null,
+    buffer: canvas ? {width: canvas.width, height: canvas.height} : null,
+    keys: box(document.getElementById('keys')),
+    buttons: Object.fromEntries(buttons.map(b => [b.dataset.key || b.dataset.action,
+                                                  {box: box(b), label: b.getAttribute('aria-label') || b.textContent}])),
+  };
+})()
+"""
+
 # Key names of the stories: KeyboardEvent key and code, Windows virtual-key code, and the text a
 # printable key types.
 KEYS = {
@@ -96,12 +119,18 @@ class BrowserSession(Session):
         self.requests = []
         self.last_frames = {"swaps": 0, "windows": 0}
         self.started = False
+        self.from_file = False
+        self.screen = None
+        self.fingers = {}
+        self.mouse_at = (0, 0)
+        self.mouse_button = None
 
     # The program.
 
-    def start(self, texture=DEFAULT, environment=None, prepare=None):
+    def start(self, texture=DEFAULT, environment=None, prepare=None, webgl=True, from_file=False):
         """Serves a fresh copy of the page's folder whose qor.tga holds the texture (DEFAULT: the
-        build's; None: none at all) and opens the page in a fresh browser."""
+        build's; None: none at all) and opens the page in a fresh browser: one without WebGL
+        unless webgl, and from its file rather than from the server if from_file."""
         if environment:
             raise AssertionError("the page takes no environment")
         self.end_program()
@@ -126,17 +155,27 @@ class BrowserSession(Session):
         self.server = http.server.ThreadingHTTPServer(
             ("127.0.0.1", 0), functools.partial(QuietHandler, directory=root))
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.browser = Browser(f"Chromium for {self.name}")
+        self.browser = Browser(f"Chromium for {self.name}", () if webgl else ["--disable-webgl"])
         self.browser.on_event(self.page_event)
         for domain in ("Page", "Runtime", "Network"):
             self.browser.call(f"{domain}.enable")
         self.browser.call("Emulation.setFocusEmulationEnabled", enabled=True)
+        if self.screen:
+            self.emulate_screen()
         self.browser.call("Page.addScriptToEvaluateOnNewDocument", source=FRAME_COUNTER)
+        self.from_file = from_file
         self.browser.call("Page.navigate", url=self.page_url())
         self.started = True
 
     def page_url(self):
+        if self.from_file:
+            return f"file://{os.path.join(self.folder, self.page)}"
         return f"http://127.0.0.1:{self.server.server_address[1]}/{PAGE_FOLDER}/{self.page}"
+
+    def visit(self, url):
+        """Has the browser open another address, as a user typing it would."""
+        self.console, self.alerts, self.requests = [], [], []
+        self.browser.call("Page.navigate", url=url)
 
     def page_event(self, method, params):
         if method == "Runtime.consoleAPICalled" and params["type"] in ("error", "warning"):
@@ -156,7 +195,8 @@ class BrowserSession(Session):
             self.requests.append(params["request"]["url"])
 
     def page_state(self):
-        """'running' or 'ended' as the page shows it; 'running' while an alert stops the page."""
+        """'running', 'ended' or 'unserved' (opened as a file) as the page shows it; 'running'
+        while an alert stops the page."""
         if self.dialog_open:
             return "running"
         return self.browser.evaluate("document.body && document.body.dataset.state || 'loading'")
@@ -275,13 +315,16 @@ class BrowserSession(Session):
         return self.browser.evaluate(f"(c => c && {expression})(document.getElementById('{window.key}'))")
 
     def client_size(self, window):
+        """The drawing buffer's size, which must be the size the canvas shows at in device pixels."""
         size = self.canvas(window, "[c.getBoundingClientRect().width, c.getBoundingClientRect().height,"
-                                   " c.width, c.height]")
+                                   " c.width, c.height, devicePixelRatio]")
         if not size:
             raise AssertionError(f"{window} is not on the page")
-        if size[:2] != size[2:]:
-            raise AssertionError(f"{window} shows its {size[2]}x{size[3]} drawing buffer at {size[0]}x{size[1]}")
-        return (int(size[2]), int(size[3]))
+        shown_width, shown_height, width, height, ratio = size
+        if abs(width - shown_width * ratio) > 0.5 or abs(height - shown_height * ratio) > 0.5:
+            raise AssertionError(f"{window} shows its {width}x{height} drawing buffer at {shown_width}x{shown_height} "
+                                 f"CSS pixels, {ratio} device pixels each")
+        return (int(width), int(height))
 
     def title(self, window):
         return self.browser.evaluate("document.title")
@@ -345,7 +388,12 @@ class BrowserSession(Session):
 
     def ended_text(self):
         """The words the page shows once the program has ended, or None while it shows none."""
-        return self.browser.evaluate("(e => e.hidden ? null : e.textContent)(document.getElementById('ended'))")
+        return self.shown_text("ended")
+
+    def shown_text(self, element):
+        """The text of the page's element with this id, spaces made single, or None while it is hidden."""
+        return self.browser.evaluate(f"(e => e.closest('[hidden]') ? null : e.textContent.replace(/\\s+/g, ' ').trim())"
+                                     f"(document.getElementById('{element}'))")
 
     def lose_context(self, window):
         """Has the browser take the canvas's WebGL context, as it may at any time."""
@@ -363,3 +411,76 @@ class BrowserSession(Session):
         document = self.browser.call("DOM.getDocument")
         node = self.browser.call("DOM.querySelector", nodeId=document["root"]["nodeId"], selector="#picture")
         self.browser.call("DOM.setFileInputFiles", files=[path], nodeId=node["nodeId"])
+
+    # The page's layout, its buttons and pointers on them.
+
+    def page_layout(self):
+        """The viewport, the shown canvas, its drawing buffer, the keys and every button shown, by
+        its data-key or data-action, with its box and the label it has for people (LAYOUT)."""
+        return self.browser.evaluate(LAYOUT)
+
+    def button_centre(self, name):
+        button = self.page_layout()["buttons"].get(name)
+        if not button:
+            raise AssertionError(f"no button {name!r} on the page")
+        box = button["box"]
+        return box["left"] + box["width"] / 2, box["top"] + box["height"] / 2
+
+    def click(self, name):
+        """Clicks the page's button with the mouse."""
+        x, y = self.button_centre(name)
+        self.mouse_down(x, y)
+        self.mouse_up()
+
+    def leave_full_screen(self):
+        """Full screen ends as the browser ends it (Escape, F11)."""
+        self.browser.evaluate("document.exitFullscreen().then(() => true)")
+
+    # Chromium's own: its emulation of other screens, and input from its DevTools protocol.
+
+    def set_screen(self, width, height, ratio=1, touch=False):
+        """The viewport and the screen this size in CSS pixels, at this pixel density; with touch,
+        a phone's touch screen and layout (the viewport setting honoured). Before start() for the
+        page's first layout, after it at once, as a resized window or a turned phone."""
+        self.screen = {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": touch,
+                       "screenWidth": width, "screenHeight": height}
+        if self.browser is not None:
+            self.emulate_screen()
+
+    def emulate_screen(self):
+        self.browser.call("Emulation.setDeviceMetricsOverride", **self.screen)
+        self.browser.call("Emulation.setTouchEmulationEnabled", enabled=self.screen["mobile"], maxTouchPoints=5)
+
+    def touch(self, kind):
+        points = [{"x": x, "y": y, "id": finger} for finger, (x, y) in self.fingers.items()]
+        self.browser.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    def finger_down(self, x, y, finger=0):
+        """A finger on the touch screen at (x, y), in CSS pixels of the viewport."""
+        self.fingers[finger] = (x, y)
+        self.touch("touchStart")
+
+    def finger_move(self, x, y, finger=0):
+        self.fingers[finger] = (x, y)
+        self.touch("touchMove")
+
+    def finger_up(self, finger=0):
+        del self.fingers[finger]
+        self.touch("touchEnd")
+
+    def mouse_down(self, x, y, button="left"):
+        self.mouse_move(x, y)
+        self.browser.call("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button=button, clickCount=1)
+        self.mouse_button = button
+
+    def mouse_move(self, x, y):
+        pressed = self.mouse_button
+        self.mouse_at = (x, y)
+        self.browser.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y,
+                          button=pressed or "none", buttons={"left": 1, "right": 2}.get(pressed, 0))
+
+    def mouse_up(self):
+        x, y = self.mouse_at
+        self.browser.call("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button=self.mouse_button,
+                          clickCount=1)
+        self.mouse_button = None

@@ -22,8 +22,8 @@ SOFTWARE_GL = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"]
 WINDOW_SIZE = "--window-size=1024,768"
 
 
-def chromium_command(profile):
-    command = ["chromium", "--headless=new", *SOFTWARE_GL, *QUIET, WINDOW_SIZE,
+def chromium_command(profile, flags=()):
+    command = ["chromium", "--headless=new", *SOFTWARE_GL, *QUIET, WINDOW_SIZE, *flags,
                f"--user-data-dir={profile}", "--remote-debugging-port=0", "about:blank"]
     # Chromium's sandbox refuses to run as root.
     if os.geteuid() == 0:
@@ -42,13 +42,14 @@ def read_port(path):
 
 
 class Browser:
-    """One headless Chromium with one page attached; call() sends a command to the page."""
+    """One headless Chromium with one page attached; call() sends a command to the page. flags
+    go on its command line."""
 
-    def __init__(self, name="chromium"):
+    def __init__(self, name="chromium", flags=()):
         if not shutil.which("chromium"):
-            raise AssertionError("chromium is not installed (scripts/install-deps.sh test installs it)")
+            raise AssertionError("chromium is not installed (scripts/install-deps.sh web installs it)")
         self.profile = tempfile.mkdtemp(prefix="velta-chromium-")
-        self.run = Run(chromium_command(self.profile), self.profile, dict(os.environ), name=name)
+        self.run = Run(chromium_command(self.profile, flags), self.profile, dict(os.environ), name=name)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
         port = wait_until(lambda: read_port(port_file) or self.fail_if_gone(), "Chromium's DevTools port")
         with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/version", timeout=10) as answer:

@@ -13,6 +13,9 @@ Capabilities a story may need:
   key_burst      thousands of real key events in one burst
   gl_override    the program's OpenGL takes Mesa's overrides from the environment it is started in
   page           the program runs in a web page
+  screen_emulation  the browser lays the page out as on another device: its screen's size, pixel
+                 density and touch screen, set from outside
+  touch          a finger's touches reach the page as a touch screen's
 """
 
 import collections
@@ -34,6 +37,7 @@ WINE_WITHOUT_DISPLAY = "Wine without a display shows no message box at all, so n
 ONLY_WINDOWS_POSTS = "only Windows programs post key messages to a window"
 NO_PAGE = "the program runs in a window, not in a web page"
 PAGE = "a web page has no window manager and no window of its own"
+NOT_A_PAGE = {"page": NO_PAGE, "screen_emulation": NO_PAGE, "touch": NO_PAGE}
 
 
 def web_session(name):
@@ -46,11 +50,11 @@ PLATFORMS = [
     Platform("x11", lambda: XSession("x11"),
              can=frozenset({"dialog_window", "no_display", "soak", "key_burst", "gl_override"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
-                      "other_client": NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE}),
+                      "other_client": NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, **NOT_A_PAGE}),
     Platform("icewm", lambda: XSession("icewm", manager=True),
              can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "key_burst",
                             "soak", "gl_override"}),
-             why_not={"no_display": NO_DISPLAY_NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE}),
+             why_not={"no_display": NO_DISPLAY_NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, **NOT_A_PAGE}),
     Platform("wayland", lambda: WestonSession("wayland"),
              can=frozenset({"dialog_window", "no_display", "soak", "gl_override"}),
              why_not={"minimise": WAYLAND_MANAGER, "resize": WAYLAND_MANAGER,
@@ -58,18 +62,18 @@ PLATFORMS = [
                       "other_client": "the control module drives the program's surfaces only",
                       "key_burst": "the control module takes one key a command: the x11 row's burst is "
                                    "the one through a real input path",
-                      "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE}),
+                      "posted_keys": ONLY_WINDOWS_POSTS, **NOT_A_PAGE}),
     Platform("wine", lambda: WineSession("wine"),
              can=frozenset({"dialog_window", "posted_keys", "key_burst", "gl_override"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
                       "other_client": NO_MANAGER, "soak": WINE_WITHDRAWS_SLOWLY,
-                      "no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE}),
+                      "no_display": WINE_WITHOUT_DISPLAY, **NOT_A_PAGE}),
     Platform("wine-icewm", lambda: WineSession("wine-icewm", manager=True),
              can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "posted_keys",
                             "key_burst", "soak", "gl_override"}),
-             why_not={"no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE}),
+             why_not={"no_display": WINE_WITHOUT_DISPLAY, **NOT_A_PAGE}),
     Platform("web", lambda: web_session("web"),
-             can=frozenset({"page"}),
+             can=frozenset({"page", "screen_emulation", "touch"}),
              why_not={"minimise": "a hidden page's passes come a second apart, too few for held keys to build "
                                   "a speed that shows: the page's own story checks the hidden page",
                       "wm_close": PAGE, "resize": PAGE,
@@ -85,7 +89,8 @@ PLATFORMS = [
 ]
 
 CAPABILITIES = frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "no_display",
-                          "posted_keys", "soak", "key_burst", "gl_override", "page"})
+                          "posted_keys", "soak", "key_burst", "gl_override", "page", "screen_emulation",
+                          "touch"})
 
 
 def selected():
