@@ -451,22 +451,23 @@ class BrowserSession(Session):
         self.browser.call("Emulation.setDeviceMetricsOverride", **self.screen)
         self.browser.call("Emulation.setTouchEmulationEnabled", enabled=self.screen["mobile"], maxTouchPoints=5)
 
-    def touch(self, kind):
-        points = [{"x": x, "y": y, "id": finger} for finger, (x, y) in self.fingers.items()]
+    def touch(self, kind, fingers):
+        points = [{"x": x, "y": y, "id": finger} for finger, (x, y) in fingers.items()]
         self.browser.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
 
     def finger_down(self, x, y, finger=0):
-        """A finger on the touch screen at (x, y), in CSS pixels of the viewport."""
+        """A finger on the touch screen at (x, y), in CSS pixels of the viewport, beside any other
+        finger there."""
         self.fingers[finger] = (x, y)
-        self.touch("touchStart")
+        self.touch("touchStart", self.fingers)
 
     def finger_move(self, x, y, finger=0):
         self.fingers[finger] = (x, y)
-        self.touch("touchMove")
+        self.touch("touchMove", self.fingers)
 
     def finger_up(self, finger=0):
-        del self.fingers[finger]
-        self.touch("touchEnd")
+        # A touch's end names the fingers lifted.
+        self.touch("touchEnd", {finger: self.fingers.pop(finger)})
 
     def mouse_down(self, x, y, button="left"):
         self.mouse_move(x, y)
