@@ -412,6 +412,14 @@ class BrowserSession(Session):
         node = self.browser.call("DOM.querySelector", nodeId=document["root"]["nodeId"], selector="#picture")
         self.browser.call("DOM.setFileInputFiles", files=[path], nodeId=node["nodeId"])
 
+    def drop_picture(self, path):
+        """Drags a picture file onto the middle of the page and drops it there."""
+        viewport = self.page_layout()["viewport"]
+        x, y = viewport["width"] / 2, viewport["height"] / 2
+        data = {"items": [], "files": [path], "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.browser.call("Input.dispatchDragEvent", type=kind, x=x, y=y, data=data)
+
     # The page's layout, its buttons and pointers on them.
 
     def page_layout(self):
