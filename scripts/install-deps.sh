@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages VELTA needs, and nothing when they are all there.
-# Usage: install-deps.sh demo|test|bench
+# Usage: install-deps.sh demo|test|bench|web
 set -eu
 
 common="cmake make g++ pkg-config libgl1-mesa-dev libglu1-mesa-dev libsdl2-dev libgl1-mesa-dri libpng-dev
@@ -10,6 +10,9 @@ windows="g++-mingw-w64-i686 binutils-mingw-w64-i686
 wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libglu1-mesa:i386"
 # The web build, and Chromium with Debian's Python's DevTools client to run the page.
 web="emscripten chromium python3-websocket"
+# The web page alone: its build (CMake, and the build machine's compiler for the texture's
+# generator), and its tests (ImageMagick reads the browser's screenshots).
+web_only="cmake make g++ imagemagick $web"
 case "${1:-test}" in
   demo)  packages="$common" ;;
   test)  packages="$common $windows libosmesa6-dev libgtest-dev libgmock-dev clang libclang-rt-dev
@@ -17,7 +20,8 @@ python3 python3-pil file dpkg-dev googletest libegl-dev libgles-dev libegl-mesa0
 weston libweston-10-dev libwayland-dev xkb-data icewm g++-multilib
 lintian desktop-file-utils appstream man-db debootstrap netpbm ffmpeg graphicsmagick $web" ;;
   bench) packages="$common $windows $web libbenchmark-dev libstb-dev python3 g++-multilib" ;;
-  *) echo "usage: $0 demo|test|bench" >&2; exit 2 ;;
+  web)   packages="$web_only" ;;
+  *) echo "usage: $0 demo|test|bench|web" >&2; exit 2 ;;
 esac
 
 missing=""
