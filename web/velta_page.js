@@ -15,6 +15,8 @@
   let program = null;
   let lastPicture = null;
   let nextPicture = null;
+  // A page opened as a file may not fetch its program: it says how to serve its folder instead.
+  const served = location.protocol !== "file:";
 
   function start(picture) {
     end.hidden = true;
@@ -182,6 +184,8 @@
   }
 
   async function startWith(file) {
+    if (!served)
+      return;
     let picture;
     try {
       picture = await pictureOf(file);
@@ -297,8 +301,7 @@
       startWith(event.dataTransfer.files[0]);
   });
 
-  // A page opened as a file may not fetch its program: it says how to serve its folder instead.
-  if (location.protocol === "file:") {
+  if (!served) {
     const path = decodeURIComponent(location.pathname);
     const folder = path.replace(/[^/]*$/, "").replace(/^\/([A-Za-z]:)/, "$1");
     const port = 8000;

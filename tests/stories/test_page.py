@@ -41,6 +41,9 @@ CONVERTED = {
                       + COLOUR_MAP + indices(), False),
 }
 DROPPED = "run-length colour-mapped"
+# How long the page opened as a file is watched after a picture is given to it: long enough for
+# the page to read the picture and start the program, had it done so.
+UNSERVED_WATCH = 1
 # A run-length file that ends early: the page cannot convert it and says so.
 DAMAGED = header(image_type=10) + run_length(pixels(), 3)[:-40]
 # How long a hidden page is watched with a key held: more than the second by which the browser
@@ -168,14 +171,18 @@ class PageStory(StoryCase):
         self.assertIs(session.browser.evaluate("window.f1Kept"), True, "F1 went on to the browser")
         self.end_with_escape(session.wait_for_window())
 
-    def test_a_given_picture_restarts_the_program_with_it(self):
-        session, window, _, rest = self.start_at_rest()
+    def quadrant_png(self):
+        """The test picture as a PNG file of its own."""
         folder = tempfile.mkdtemp(prefix="velta-picture-")
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         png = os.path.join(folder, "quadrants.png")
         quadrants = bytes(value for y in range(SIZE) for x in range(SIZE) for value in quadrant_colour(x, y))
         Image(SIZE, SIZE, quadrants).save_png(png)
-        session.give_picture(png)
+        return png
+
+    def test_a_given_picture_restarts_the_program_with_it(self):
+        session, window, _, rest = self.start_at_rest()
+        session.give_picture(self.quadrant_png())
         new_window = session.wait_for_window(other_than=(window,))
         shown = self.wait_for_picture(new_window, "given-picture",
                                       lambda image: "\n".join(quadrant_mismatches(image)) or None)
@@ -220,6 +227,13 @@ class PageStory(StoryCase):
         self.assertTrue(session.shown_text("file-notice").startswith("VELTA needs a web server"),
                         session.shown_text("file-notice"))
         self.assertEqual(session.windows(), [], "a canvas on the page opened as a file")
+        # A picture given to it starts nothing either.
+        session.give_picture(self.quadrant_png())
+        deadline = time.monotonic() + UNSERVED_WATCH
+        while time.monotonic() < deadline:
+            self.assertEqual((session.page_state(), session.windows()), ("unserved", []),
+                             "a picture given to the page opened as a file")
+            time.sleep(0.05)
         self.assertEqual(session.stderr_text(), "", "the console of the page opened as a file")
 
         # The command it gives serves the folder, at the address it gives.
