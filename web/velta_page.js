@@ -9,8 +9,8 @@
   const picker = document.getElementById("picture");
   const keys = document.getElementById("keys");
   const fullScreenButton = keys.querySelector("[data-action=fullscreen]");
-  // The running program, the picture it was started with (null: the qor.tga beside the page),
-  // and the picture to start it with once it has ended. The program is window.veltaProgram too,
+  // The running program, the picture it was started with (null: none, there being no qor.tga
+  // beside the page), and the picture to start it with once it has ended. The program is window.veltaProgram too,
   // for the console: veltaProgram.requestClose() asks it to end.
   let program = null;
   let lastPicture = null;
@@ -42,6 +42,7 @@
   function hasWebgl() {
     try {
       const context = document.createElement("canvas").getContext("webgl");
+      // The probe's context goes at once rather than whenever the canvas is collected.
       const loser = context && context.getExtension("WEBGL_lose_context");
       if (loser)
         loser.loseContext();
@@ -69,6 +70,8 @@
     end.hidden = false;
   }
 
+  const TARGA_HEADER = 18;
+
   // An uncompressed 24-bit TGA, top row first, of what the browser decoded.
   function targaOf(bitmap) {
     const canvas = document.createElement("canvas");
@@ -85,8 +88,6 @@
     }
     return tga;
   }
-
-  const TARGA_HEADER = 18;
 
   // Room for an uncompressed 24-bit true-colour TGA with this origin (descriptor bits 4 and 5).
   function targaHeader(width, height, origin) {
@@ -138,7 +139,11 @@
       if (at + bytes > data.length)
         throw new Error("the TGA file ends early");
     };
-    need(0);
+    const pixels = width * height;
+    // A packet of two bytes or more gives at most 128 pixels: a short file's claim to a huge
+    // picture is refused before room is made for it.
+    if (pixels > (type >= 9 ? (data.length - at) * 64 : (data.length - at) / pixelBytes))
+      throw new Error("the TGA file ends early");
     const colourAt = function (offset) {
       if (!mapped)
         return storedColour(data, offset, bits, grey);
@@ -147,7 +152,6 @@
         throw new Error("a pixel outside the colour map");
       return storedColour(data, mapAt + entry * ((mapBits + 7) >> 3), mapBits, false);
     };
-    const pixels = width * height;
     const tga = targaHeader(width, height, data[17]);
     const put = function (pixel, colour) { tga.set(colour, TARGA_HEADER + pixel * 3); };
     for (let pixel = 0; pixel < pixels;) {
