@@ -9,7 +9,7 @@ import shutil
 import tempfile
 
 from json_socket import JsonSocket
-from key_actions import key_actions
+from input_actions import key_actions, mouse_actions, touch_actions
 from page_driver import Driver
 from process import WAIT_BOUND, Run, wait_until
 
@@ -53,13 +53,13 @@ def read_server_file(path):
 
 
 class Browser(Driver):
-    def __init__(self, name="firefox", env=None):
-        super().__init__()
+    def __init__(self, name="firefox", env=None, webgl=True):
+        super().__init__(webgl)
         if not shutil.which(FIREFOX):
-            raise AssertionError(f"{FIREFOX} is not installed (scripts/install-deps.sh test installs it)")
+            raise AssertionError(f"{FIREFOX} is not installed (scripts/install-deps.sh test or web installs it)")
         self.profile = tempfile.mkdtemp(prefix="velta-firefox-")
         with open(os.path.join(self.profile, "user.js"), "w") as file:
-            for preference, value in PREFERENCES.items():
+            for preference, value in {**PREFERENCES, "webgl.disabled": not webgl}.items():
                 file.write(f"user_pref({json.dumps(preference)}, {json.dumps(value)});\n")
         command = [FIREFOX, "--profile", self.profile, "--no-remote", "--remote-debugging-port", "0",
                    "--width", WINDOW_SIZE[0], "--height", WINDOW_SIZE[1], FIRST_PAGE]
@@ -112,6 +112,16 @@ class Browser(Driver):
 
     def key(self, down, key):
         self.call("input.performActions", context=self.context, actions=key_actions(down, key))
+
+    def pointer(self, kind, x, y, button):
+        self.call("input.performActions", context=self.context, actions=mouse_actions(kind, x, y, button))
+
+    def touch(self, kind, points):
+        self.call("input.performActions", context=self.context, actions=touch_actions(kind, points))
+
+    def set_screen(self, width, height, ratio, touch):
+        self.call("browsingContext.setViewport", context=self.context, viewport={"width": width, "height": height},
+                  devicePixelRatio=ratio)
 
     def screenshot(self, box):
         left, top, width, height = box
