@@ -8,6 +8,9 @@ from cube import CLIENT
 FIT_TOLERANCE = 8
 # A drawing buffer is the size shown times the pixel density, rounded.
 ROUNDING = 0.5
+# How far past an edge a box may reach, in CSS pixels: an engine may give boxes in single precision
+# (Firefox does), so that one laid out up to an edge ends a hair past it.
+EDGE = 0.001
 
 
 def box_text(box):
@@ -15,13 +18,15 @@ def box_text(box):
 
 
 def inside(box, width, height):
-    return (box["left"] >= 0 and box["top"] >= 0 and box["left"] + box["width"] <= width
-            and box["top"] + box["height"] <= height)
+    return (box["left"] >= -EDGE and box["top"] >= -EDGE and box["left"] + box["width"] <= width + EDGE
+            and box["top"] + box["height"] <= height + EDGE)
 
 
 def overlap(one, other):
-    return (one["left"] < other["left"] + other["width"] and other["left"] < one["left"] + one["width"]
-            and one["top"] < other["top"] + other["height"] and other["top"] < one["top"] + one["height"])
+    """Whether the boxes share more than a hair's breadth (EDGE) each way."""
+    return (one["left"] < other["left"] + other["width"] - EDGE and other["left"] < one["left"] + one["width"] - EDGE
+            and one["top"] < other["top"] + other["height"] - EDGE
+            and other["top"] < one["top"] + one["height"] - EDGE)
 
 
 def largest_fit(layout):
@@ -40,16 +45,18 @@ def buffer_problem(layout):
     return None
 
 
-def layout_problems(layout, viewport_size):
-    """Everything wrong with the page laid out in a viewport of this size, outside full screen."""
+def layout_problems(layout, device):
+    """Everything wrong with the page laid out on a device of this viewport size and pixel density
+    (width, height, ratio), outside full screen."""
     viewport, canvas = layout["viewport"], layout["canvas"]
     if canvas is None:
         return ["no canvas shown"]
     problems = []
     width, height = viewport["width"], viewport["height"]
-    if (width, height) != tuple(viewport_size):
-        problems.append(f"laid out in a {width}x{height} viewport, not the device's "
-                        f"{viewport_size[0]}x{viewport_size[1]}")
+    if (width, height) != tuple(device[:2]):
+        problems.append(f"laid out in a {width}x{height} viewport, not the device's {device[0]}x{device[1]}")
+    if viewport["ratio"] != device[2]:
+        problems.append(f"{viewport['ratio']} device pixels a CSS pixel, not the device's {device[2]}")
     if viewport["scale"] != 1:
         problems.append(f"zoomed to {viewport['scale']}")
     if viewport["scroll_width"] > viewport["client_width"]:

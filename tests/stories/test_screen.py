@@ -43,8 +43,7 @@ class ScreenStory(StoryCase):
 
     def wait_for_screen(self, name, screen):
         """The page laid out for the screen, once the program has framed the cube for its size."""
-        width, height = screen[:2]
-        self.wait_for_layout(name, lambda layout: layout_problems(layout, (width, height)))
+        self.wait_for_layout(name, lambda layout: layout_problems(layout, screen[:3]))
         return self.wait_for_framing(name)
 
     def wait_for_framing(self, name):
@@ -120,7 +119,7 @@ class ScreenStory(StoryCase):
         def as_before(layout):
             if layout["canvas"] != before["canvas"]:
                 return [f"the canvas is at {layout['canvas']}, not at {before['canvas']} as before"]
-            return layout_problems(layout, SCREENS["desktop-sharp"][:2])
+            return layout_problems(layout, SCREENS["desktop-sharp"][:3])
 
         session.leave_full_screen()
         after = self.wait_for_layout("full screen left", as_before)
