@@ -11,7 +11,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cube import CHANGED, CLIENT, LIGHT_SHOWS, brightness, cube_problem, front_face_problem  # noqa: E402
-from picture import read_tga  # noqa: E402
+from picture import Image, read_tga  # noqa: E402
 from process import wait_until  # noqa: E402
 from storycase import StoryCase, over_platforms, run_stories  # noqa: E402
 
@@ -36,6 +36,12 @@ LONG_PRESS = 1.0
 # A swipe or a pinch: this many moves of this many CSS pixels each.
 GESTURE_MOVES = 10
 GESTURE_STEP = 15
+
+
+def as_bright_as(image, other):
+    """The picture with its channels scaled to the other's mean brightness."""
+    scale = sum(other.rgb) / max(sum(image.rgb), 1)
+    return Image(image.width, image.height, bytes(min(255, round(value * scale)) for value in image.rgb))
 
 
 class PageKeyStory(StoryCase):
@@ -122,9 +128,11 @@ class PageKeyStory(StoryCase):
             return new
 
         before, after = self.around_press(window, "F1", pointer, f"{pointer}-F1", new_window_drawn)
-        kept, lost = after.difference(before), after.difference(rest)
-        self.assertLess(kept, lost / 2, f"F1 by {pointer} lost the cube's angle: its first frame differs from the "
-                                        f"last before F1 by {kept:.2f}, from the cube at rest by {lost:.2f}")
+        # The light is on before F1 and off after it: the pose is judged as if it were not.
+        kept, lost = as_bright_as(after, before).difference(before), after.difference(rest)
+        self.assertLess(kept, lost / 2, f"F1 by {pointer} lost the cube's angle: its first frame, made as bright as "
+                                        f"the last before F1, differs from it by {kept:.2f}, from the cube at rest "
+                                        f"by {lost:.2f}")
         self.assert_light_change(brightness(after) / brightness(before), False,
                                  f"F1 by {pointer}, the new canvas unlit")
         window = session.wait_for_window()
