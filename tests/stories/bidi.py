@@ -120,6 +120,7 @@ class Browser(Driver):
         self.call("input.performActions", context=self.context, actions=touch_actions(kind, points))
 
     def set_screen(self, width, height, ratio, touch):
+        # The viewport and its density only: Firefox's driver emulates no phone, nor its touch screen.
         self.call("browsingContext.setViewport", context=self.context, viewport={"width": width, "height": height},
                   devicePixelRatio=ratio)
 

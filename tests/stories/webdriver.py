@@ -19,7 +19,7 @@ import threading
 import urllib.error
 import urllib.request
 
-from input_actions import key_actions, mouse_actions, touch_actions
+from input_actions import key_actions, mouse_actions
 from page_driver import Driver
 from process import WAIT_BOUND, Run, wait_until
 
@@ -168,9 +168,6 @@ class Browser(Driver):
 
     def pointer(self, kind, x, y, button):
         self.command("POST", "/actions", {"actions": mouse_actions(kind, x, y, button)})
-
-    def touch(self, kind, points):
-        self.command("POST", "/actions", {"actions": touch_actions(kind, points)})
 
     def screenshot(self, box):
         """WebDriver's picture of the viewport, cut to the box."""
