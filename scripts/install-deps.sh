@@ -15,8 +15,9 @@ web="emscripten chromium python3-websocket"
 engines="firefox-esr webkit2gtk-driver"
 # The web page alone: its build (CMake, and the build machine's compiler for the texture's
 # generator), and its tests on the three engines: ImageMagick reads the browsers' screenshots, and
-# the two that run as windows do so on a private Xvfb under icewm, with Mesa's llvmpipe for WebGL.
-web_only="cmake make g++ imagemagick $web $engines xvfb xfonts-base x11-utils icewm libgl1-mesa-dri"
+# the two that run as windows do so on a private Xvfb under icewm, with Mesa's llvmpipe for WebGL
+# (xdotool minimises Firefox there).
+web_only="cmake make g++ imagemagick $web $engines xvfb xfonts-base x11-utils xdotool icewm libgl1-mesa-dri"
 case "${1:-test}" in
   demo)  packages="$common" ;;
   test)  packages="$common $windows libosmesa6-dev libgtest-dev libgmock-dev clang libclang-rt-dev
