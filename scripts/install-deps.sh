@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages VELTA needs, and nothing when they are all there.
-# Usage: install-deps.sh demo|test|bench
+# Usage: install-deps.sh demo|test|bench|web
 set -eu
 
 common="cmake make g++ pkg-config libgl1-mesa-dev libglu1-mesa-dev libsdl2-dev libgl1-mesa-dri libpng-dev
@@ -13,6 +13,11 @@ web="emscripten chromium python3-websocket"
 # The page's stories on the other two browser engines: Firefox over its own WebDriver BiDi agent,
 # WebKitGTK's MiniBrowser through WebKitWebDriver.
 engines="firefox-esr webkit2gtk-driver"
+# The web page alone: its build (CMake, and the build machine's compiler for the texture's
+# generator), and its tests on the three engines: ImageMagick reads the browsers' screenshots, and
+# the two that run as windows do so on a private Xvfb under icewm, with Mesa's llvmpipe for WebGL
+# (xdotool minimises Firefox there).
+web_only="cmake make g++ imagemagick $web $engines xvfb xfonts-base x11-utils xdotool icewm libgl1-mesa-dri"
 case "${1:-test}" in
   demo)  packages="$common" ;;
   test)  packages="$common $windows libosmesa6-dev libgtest-dev libgmock-dev clang libclang-rt-dev
@@ -20,7 +25,8 @@ python3 python3-pil file dpkg-dev googletest libegl-dev libgles-dev libegl-mesa0
 weston libweston-10-dev xkb-data icewm g++-multilib
 lintian desktop-file-utils appstream man-db debootstrap netpbm ffmpeg graphicsmagick $web $engines" ;;
   bench) packages="$common $windows $web libbenchmark-dev libstb-dev python3 g++-multilib" ;;
-  *) echo "usage: $0 demo|test|bench" >&2; exit 2 ;;
+  web)   packages="$web_only" ;;
+  *) echo "usage: $0 demo|test|bench|web" >&2; exit 2 ;;
 esac
 
 missing=""

@@ -1,15 +1,17 @@
 """Firefox ESR as a window on the display it is given, driven over WebDriver BiDi by its own remote
 agent (no geckodriver): started with a fresh profile, one session, its one page, and the page's
-console, alerts and requests kept as they come."""
+console, alerts and requests kept as they come; the window minimised and restored by the window
+manager, through xdotool."""
 
 import base64
 import json
 import os
 import shutil
+import subprocess
 import tempfile
 
 from json_socket import JsonSocket
-from key_actions import key_actions
+from input_actions import key_actions, mouse_actions, touch_actions
 from page_driver import Driver
 from process import WAIT_BOUND, Run, wait_until
 
@@ -53,24 +55,26 @@ def read_server_file(path):
 
 
 class Browser(Driver):
-    def __init__(self, name="firefox", env=None):
-        super().__init__()
+    def __init__(self, name="firefox", env=None, webgl=True):
+        super().__init__(webgl)
         if not shutil.which(FIREFOX):
-            raise AssertionError(f"{FIREFOX} is not installed (scripts/install-deps.sh test installs it)")
+            raise AssertionError(f"{FIREFOX} is not installed (scripts/install-deps.sh test or web installs it)")
         self.profile = tempfile.mkdtemp(prefix="velta-firefox-")
         with open(os.path.join(self.profile, "user.js"), "w") as file:
-            for preference, value in PREFERENCES.items():
+            for preference, value in {**PREFERENCES, "webgl.disabled": not webgl}.items():
                 file.write(f"user_pref({json.dumps(preference)}, {json.dumps(value)});\n")
         command = [FIREFOX, "--profile", self.profile, "--no-remote", "--remote-debugging-port", "0",
                    "--width", WINDOW_SIZE[0], "--height", WINDOW_SIZE[1], FIRST_PAGE]
-        self.run = Run(command, self.profile, dict(env or os.environ, MOZ_CRASHREPORTER_DISABLE="1"), name=name)
+        self.env = dict(env or os.environ)
+        self.run = Run(command, self.profile, dict(self.env, MOZ_CRASHREPORTER_DISABLE="1"), name=name)
         server_file = os.path.join(self.profile, "WebDriverBiDiServer.json")
         url = wait_until(lambda: read_server_file(server_file) or self.fail_if_gone(), "Firefox's remote agent")
         self.socket = JsonSocket(url, "Firefox", self.page_event, self.run)
         # Alerts stay until the stories answer them.
         self.call("session.new", capabilities={"alwaysMatch": {"unhandledPromptBehavior": {"default": "ignore"}}})
         top = self.call("browsingContext.getTree")["contexts"][0]
-        self.context, self.window = top["context"], top["clientWindow"]
+        self.context = top["context"]
+        self.x_window = None
         self.call("session.subscribe", events=EVENTS, contexts=[self.context])
 
     def fail_if_gone(self):
@@ -113,6 +117,17 @@ class Browser(Driver):
     def key(self, down, key):
         self.call("input.performActions", context=self.context, actions=key_actions(down, key))
 
+    def pointer(self, kind, x, y, button):
+        self.call("input.performActions", context=self.context, actions=mouse_actions(kind, x, y, button))
+
+    def touch(self, kind, points):
+        self.call("input.performActions", context=self.context, actions=touch_actions(kind, points))
+
+    def set_screen(self, width, height, ratio, touch):
+        # The viewport and its density only: Firefox's driver emulates no phone, nor its touch screen.
+        self.call("browsingContext.setViewport", context=self.context, viewport={"width": width, "height": height},
+                  devicePixelRatio=ratio)
+
     def screenshot(self, box):
         left, top, width, height = box
         shot = self.call("browsingContext.captureScreenshot", context=self.context,
@@ -123,10 +138,18 @@ class Browser(Driver):
         self.call("browsingContext.handleUserPrompt", context=self.context, accept=True)
 
     def minimise(self):
-        self.call("browser.setClientWindowState", clientWindow=self.window, state="minimized")
+        # By the window manager, as a user minimises it: the remote agent of Firefox ESR 140 (Debian 12's
+        # without its security updates) has no command for it.
+        self.x_window = self.xdotool("search", "--onlyvisible", "--pid", str(self.run.pid)).split()[0]
+        self.xdotool("windowminimize", self.x_window)
 
     def restore(self):
-        self.call("browser.setClientWindowState", clientWindow=self.window, state="normal")
+        self.xdotool("windowactivate", self.x_window)
+
+    def xdotool(self, *arguments):
+        """What xdotool says, run on the browser's display."""
+        return subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True, text=True, check=True,
+                              timeout=30).stdout
 
     def set_files(self, selector, paths):
         node = self.evaluate(f"document.querySelector({json.dumps(selector)})", ownership="root")

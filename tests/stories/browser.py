@@ -6,7 +6,9 @@ is a canvas of the page; the console's errors are the program's standard error; 
 an alert; a hidden page is a minimised window. Frames are counted from outside the program, as on
 the desktop, the same way on every engine: a script the server puts into the page before its own
 counts the requests for a display frame the program makes at each swap, and the canvases that
-made them. One browser serves every start of a session, each start on a fresh page."""
+made them. One browser serves every start of a session, each start on a fresh page. Beyond what
+every session offers, the page's own: its layout, its buttons clicked and held by the mouse or a
+finger, other devices' screens, files given or dropped, and the page opened as a file."""
 
 import os
 import shutil
@@ -35,6 +37,28 @@ ENGINES = {
 }
 # Room for the browser's 1024x768 window and the manager's frame around it.
 SCREEN = (1280, 1024)
+# Where the page lays out its screen and keys, in CSS pixels from the viewport's top left corner.
+# Buttons go by their data-key or data-action.
+LAYOUT = """
+(() => {
+  const box = e => (r => ({left: r.left, top: r.top, width: r.width, height: r.height}))(e.getBoundingClientRect());
+  const canvas = Array.from(document.querySelectorAll('#screen canvas')).find(c => c.style.display !== 'none');
+  const root = document.documentElement;
+  const buttons = Array.from(document.querySelectorAll('button')).filter(b => !b.closest('[hidden]'));
+  return {
+    viewport: {width: innerWidth, height: innerHeight, client_width: root.clientWidth,
+               scroll_width: root.scrollWidth, scale: visualViewport.scale, ratio: devicePixelRatio,
+               scroll_y: scrollY},
+    screen: {width: screen.width, height: screen.height},
+    full_screen: !!(canvas && document.fullscreenElement && document.fullscreenElement.contains(canvas)),
+    canvas: canvas ? box(canvas) : null,
+    buffer: canvas ? {width: canvas.width, height: canvas.height} : null,
+    keys: box(document.getElementById('keys')),
+    buttons: Object.fromEntries(buttons.map(b => [b.dataset.key || b.dataset.action,
+                                                  {box: box(b), label: b.getAttribute('aria-label') || b.textContent}])),
+  };
+})()
+"""
 
 
 class BrowserSession(Session):
@@ -53,12 +77,19 @@ class BrowserSession(Session):
         self.display = None
         self.last_frames = {"swaps": 0, "windows": 0}
         self.started = False
+        self.from_file = False
+        self.screen = None
+        self.fingers = {}
+        self.mouse_at = (0, 0)
+        self.mouse_button = None
 
     # The program.
 
-    def start(self, texture=DEFAULT, environment=None, prepare=None):
+    def start(self, texture=DEFAULT, environment=None, prepare=None, webgl=True, from_file=False):
         """Serves a fresh copy of the page's folder whose qor.tga holds the texture (DEFAULT: the
-        build's; None: none at all) and opens the page, in the session's browser once it has one."""
+        build's; None: none at all) and opens the page, in the session's browser once it has one:
+        a browser without WebGL unless webgl, and the page from its file rather than from the
+        server if from_file."""
         if environment:
             raise AssertionError("the page takes no environment")
         self.end_program()
@@ -80,9 +111,15 @@ class BrowserSession(Session):
             prepare(self.folder)
         scripts = [FRAME_COUNTER] if self.make_driver.HEARS_CONSOLE else [FRAME_COUNTER, CONSOLE_RECORDER]
         self.server = PageServer(root, scripts)
+        if self.browser is not None and self.browser.webgl != webgl:
+            self.browser.close()
+            self.browser = None
         if self.browser is None:
-            self.browser = self.make_driver(f"{self.engine} for {self.name}", self.browser_env())
+            self.browser = self.make_driver(f"{self.engine} for {self.name}", self.browser_env(), webgl=webgl)
+            if self.screen:
+                self.browser.set_screen(**self.screen)
         self.browser.forget()
+        self.from_file = from_file
         self.browser.open(self.page_url())
         self.started = True
 
@@ -97,7 +134,14 @@ class BrowserSession(Session):
         return self.display.env
 
     def page_url(self):
+        if self.from_file:
+            return f"file://{os.path.join(self.folder, self.page)}"
         return self.server.url(f"{PAGE_FOLDER}/{self.page}")
+
+    def visit(self, url):
+        """Has the browser open another address, as a user typing it would."""
+        self.browser.forget()
+        self.browser.open(url)
 
     def reload(self):
         """The browser's reload of the page, which starts the program again."""
@@ -108,7 +152,8 @@ class BrowserSession(Session):
         return self.browser is not None and self.browser.dialog_open()
 
     def page_state(self):
-        """'running' or 'ended' as the page shows it; 'running' while an alert stops the page."""
+        """'running', 'ended' or 'unserved' (opened as a file) as the page shows it; 'running'
+        while an alert stops the page."""
         if self.dialog_open:
             return "running"
         return self.browser.evaluate("document.body && document.body.dataset.state || 'loading'")
@@ -258,13 +303,16 @@ class BrowserSession(Session):
         return self.browser.evaluate(f"(c => c && {expression})(document.getElementById('{window.key}'))")
 
     def client_size(self, window):
+        """The drawing buffer's size, which must be the size the canvas shows at in device pixels."""
         size = self.canvas(window, "[c.getBoundingClientRect().width, c.getBoundingClientRect().height,"
-                                   " c.width, c.height]")
+                                   " c.width, c.height, devicePixelRatio]")
         if not size:
             raise AssertionError(f"{window} is not on the page")
-        if size[:2] != size[2:]:
-            raise AssertionError(f"{window} shows its {size[2]}x{size[3]} drawing buffer at {size[0]}x{size[1]}")
-        return (int(size[2]), int(size[3]))
+        shown_width, shown_height, width, height, ratio = size
+        if abs(width - shown_width * ratio) > 0.5 or abs(height - shown_height * ratio) > 0.5:
+            raise AssertionError(f"{window} shows its {width}x{height} drawing buffer at {shown_width}x{shown_height} "
+                                 f"CSS pixels, {ratio} device pixels each")
+        return (int(width), int(height))
 
     def title(self, window):
         return self.browser.evaluate("document.title")
@@ -319,7 +367,12 @@ class BrowserSession(Session):
 
     def ended_text(self):
         """The words the page shows once the program has ended, or None while it shows none."""
-        return self.browser.evaluate("(e => e.hidden ? null : e.textContent)(document.getElementById('ended'))")
+        return self.shown_text("ended")
+
+    def shown_text(self, element):
+        """The text of the page's element with this id, spaces made single, or None while it is hidden."""
+        return self.browser.evaluate(f"(e => e.closest('[hidden]') ? null : e.textContent.replace(/\\s+/g, ' ').trim())"
+                                     f"(document.getElementById('{element}'))")
 
     def lose_context(self, window):
         """Has the browser take the canvas's WebGL context, as it may at any time."""
@@ -336,3 +389,67 @@ class BrowserSession(Session):
     def give_picture(self, path):
         """Gives the page a picture file, as its file button does."""
         self.browser.set_files("#picture", [path])
+
+    def drop_picture(self, path):
+        """Drags a picture file from outside the browser onto the middle of the page and drops it there."""
+        viewport = self.page_layout()["viewport"]
+        self.browser.drop_files(viewport["width"] / 2, viewport["height"] / 2, [path])
+
+    # The page's layout, its buttons and pointers on them.
+
+    def page_layout(self):
+        """The viewport, the shown canvas, its drawing buffer, the keys and every button shown, by
+        its data-key or data-action, with its box and the label it has for people (LAYOUT)."""
+        return self.browser.evaluate(LAYOUT)
+
+    def button_centre(self, name):
+        button = self.page_layout()["buttons"].get(name)
+        if not button:
+            raise AssertionError(f"no button {name!r} on the page")
+        box = button["box"]
+        return box["left"] + box["width"] / 2, box["top"] + box["height"] / 2
+
+    def click(self, name):
+        """Clicks the page's button with the mouse."""
+        x, y = self.button_centre(name)
+        self.mouse_down(x, y)
+        self.mouse_up()
+
+    def leave_full_screen(self):
+        """Full screen ends as the browser ends it (Escape, F11)."""
+        self.browser.evaluate("document.exitFullscreen().then(() => true)")
+
+    def set_screen(self, width, height, ratio=1, touch=False):
+        """The viewport this size in CSS pixels, at this pixel density; with touch, a phone's (where
+        the engine's driver emulates one). Before start() for the page's first layout, after it at
+        once, as a resized window or a turned phone."""
+        self.screen = {"width": width, "height": height, "ratio": ratio, "touch": touch}
+        if self.browser is not None:
+            self.browser.set_screen(**self.screen)
+
+    # Fingers and the mouse, at points in CSS pixels of the viewport.
+
+    def finger_down(self, x, y, finger=0):
+        """A finger on the touch screen at (x, y), beside any other finger there."""
+        self.fingers[finger] = (x, y)
+        self.browser.touch("down", {finger: (x, y)})
+
+    def finger_move(self, x, y, finger=0):
+        self.fingers[finger] = (x, y)
+        self.browser.touch("move", {finger: (x, y)})
+
+    def finger_up(self, finger=0):
+        self.browser.touch("up", {finger: self.fingers.pop(finger)})
+
+    def mouse_down(self, x, y, button="left"):
+        self.mouse_move(x, y)
+        self.browser.pointer("down", x, y, button)
+        self.mouse_button = button
+
+    def mouse_move(self, x, y):
+        self.mouse_at = (x, y)
+        self.browser.pointer("move", x, y, self.mouse_button)
+
+    def mouse_up(self):
+        self.browser.pointer("up", *self.mouse_at, self.mouse_button)
+        self.mouse_button = None

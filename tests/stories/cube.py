@@ -73,8 +73,10 @@ def quadrant_mismatches(image, greyscale=False):
 
 
 def brightness(image):
-    """Of the middle of the front face, the sum of the channels' means."""
-    return sum(image.mean(*CENTRE))
+    """Of the middle of the front face, the sum of the channels' means, in a client area of any
+    size."""
+    sizes = (image.width, image.height) * 2
+    return sum(image.mean(*(round(edge * size / client) for edge, size, client in zip(CENTRE, sizes, CLIENT * 2))))
 
 
 def first_frame_problem(image):

@@ -33,8 +33,8 @@ KEYS = {
 }
 
 
-def chromium_command(profile):
-    command = ["chromium", "--headless=new", *SOFTWARE_GL, *QUIET, WINDOW_SIZE,
+def chromium_command(profile, flags=()):
+    command = ["chromium", "--headless=new", *SOFTWARE_GL, *QUIET, WINDOW_SIZE, *flags,
                f"--user-data-dir={profile}", "--remote-debugging-port=0", "about:blank"]
     # Chromium's sandbox refuses to run as root.
     if os.geteuid() == 0:
@@ -55,13 +55,14 @@ def read_port(path):
 class Browser(Driver):
     """One headless Chromium with one page attached; call() sends a command to the page."""
 
-    def __init__(self, name="chromium", env=None):
+    def __init__(self, name="chromium", env=None, webgl=True):
         """env: the environment to start it in (headless Chromium needs no display)."""
-        super().__init__()
+        super().__init__(webgl)
         if not shutil.which("chromium"):
-            raise AssertionError("chromium is not installed (scripts/install-deps.sh test installs it)")
+            raise AssertionError("chromium is not installed (scripts/install-deps.sh test or web installs it)")
         self.profile = tempfile.mkdtemp(prefix="velta-chromium-")
-        self.run = Run(chromium_command(self.profile), self.profile, dict(env or os.environ), name=name)
+        flags = () if webgl else ["--disable-webgl"]
+        self.run = Run(chromium_command(self.profile, flags), self.profile, dict(env or os.environ), name=name)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
         port = wait_until(lambda: read_port(port_file) or self.fail_if_gone(), "Chromium's DevTools port",
                           seen=lambda: f"no port in {port_file}, Chromium still running:\n{self.run.stderr()[-2000:]}")
@@ -69,6 +70,7 @@ class Browser(Driver):
             url = json.load(answer)["webSocketDebuggerUrl"]
         self.handlers = []
         self.session = None
+        self.fingers = {}
         self.socket = JsonSocket(url, "Chromium", self.dispatch, self.run)
         targets = self.call("Target.getTargets", session=False)["targetInfos"]
         self.target = next(target["targetId"] for target in targets if target["type"] == "page")
@@ -137,6 +139,39 @@ class Browser(Driver):
             if text:
                 params["text"] = text
         self.call("Input.dispatchKeyEvent", **params)
+
+    def pointer(self, kind, x, y, button):
+        event = {"down": "mousePressed", "move": "mouseMoved", "up": "mouseReleased"}[kind]
+        params = {"type": event, "x": x, "y": y, "button": button or "none"}
+        if kind == "move":
+            params["buttons"] = {"left": 1, "right": 2}.get(button, 0)
+        else:
+            params["clickCount"] = 1
+        self.call("Input.dispatchMouseEvent", **params)
+
+    def touch(self, kind, points):
+        # A touch's start and moves name every finger on the screen, its end the fingers lifted.
+        if kind == "up":
+            for finger in points:
+                self.fingers.pop(finger)
+        else:
+            self.fingers.update(points)
+        named = points if kind == "up" else self.fingers
+        event = {"down": "touchStart", "move": "touchMove", "up": "touchEnd"}[kind]
+        self.call("Input.dispatchTouchEvent", type=event,
+                  touchPoints=[{"x": x, "y": y, "id": finger} for finger, (x, y) in named.items()])
+
+    def drop_files(self, x, y, paths):
+        data = {"items": [], "files": list(paths), "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.call("Input.dispatchDragEvent", type=kind, x=x, y=y, data=data)
+
+    def set_screen(self, width, height, ratio, touch):
+        """Chromium's emulation of the device: its screen, the viewport, the pixel density and, for a
+        phone, the viewport setting honoured and a touch screen."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
+                  mobile=touch, screenWidth=width, screenHeight=height)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5)
 
     def screenshot(self, box):
         left, top, width, height = box

@@ -1,8 +1,10 @@
 """What the browser session needs of a browser engine's driver, each engine's in a file of its own
-(devtools.py, bidi.py, webdriver.py): one browser with one page, and in it navigation and reload,
-JavaScript evaluated, keys held and let go, a rectangle of the page as a picture, alerts and the
-console, the window minimised and restored, a file given to a file input, and the processor time
-of the browser's processes. What a driver hears as it comes is kept here once."""
+(devtools.py, bidi.py, webdriver.py): one browser with one page, with WebGL or without, and in it
+navigation and reload, JavaScript evaluated, keys held and let go, the mouse and fingers pressed,
+moved and lifted, a rectangle of the page as a picture, alerts and the console, the window
+minimised and restored, a file given to a file input, and the processor time of the browser's
+processes; where the engine's driver offers them, files dropped on the page from outside and the
+viewport set to another device's. What a driver hears as it comes is kept here once."""
 
 import threading
 
@@ -15,7 +17,10 @@ class Driver:
     # Whether the engine reports the page's console itself; else the page gets the tests' recorder.
     HEARS_CONSOLE = True
 
-    def __init__(self):
+    def __init__(self, webgl=True):
+        """A driver's own arguments are its name, the environment to start the browser in and
+        whether the browser offers WebGL."""
+        self.webgl = webgl
         self.lock = threading.Lock()
         self.console = []
         self.alerts = []
@@ -84,6 +89,26 @@ class Driver:
 
     def screenshot(self, box):
         """PNG of the page's rectangle (left, top, width, height), in CSS pixels of the viewport."""
+        raise NotImplementedError
+
+    def pointer(self, kind, x, y, button):
+        """The mouse "move"d to (x, y), in CSS pixels of the viewport, with button ("left",
+        "right" or None) held, or the button going "down" or "up" there."""
+        raise NotImplementedError
+
+    def touch(self, kind, points):
+        """Fingers on the touch screen going "down", "move"d or lifted "up": points holds each
+        finger that does so, by its number, at (x, y) in CSS pixels of the viewport. Any other
+        finger stays where it is."""
+        raise NotImplementedError
+
+    def drop_files(self, x, y, paths):
+        """These files dragged from outside the browser and dropped at (x, y)."""
+        raise NotImplementedError
+
+    def set_screen(self, width, height, ratio, touch):
+        """The viewport this size in CSS pixels at ratio device pixels each; with touch, laid out
+        as on a phone's touch screen. The page follows at once, as after a resize."""
         raise NotImplementedError
 
     def accept_dialog(self):

@@ -127,4 +127,34 @@ def pixels(depth=24, top_down=False, right_to_left=False):
     return b"".join(rows)
 
 
+def run_length(data, pixel_bytes, runs=True):
+    """Pixels packed in run-length packets of at most 128 pixels: a run of one pixel repeated where
+    it repeats (unless not runs), else the pixels as they are."""
+    stored = [data[at:at + pixel_bytes] for at in range(0, len(data), pixel_bytes)]
+    packed, at = bytearray(), 0
+    while at < len(stored):
+        count = 1
+        while runs and at + count < len(stored) and count < 128 and stored[at + count] == stored[at]:
+            count += 1
+        if count > 1:
+            packed += bytes([0x80 | count - 1]) + stored[at]
+        else:
+            while (at + count < len(stored) and count < 128
+                   and not (runs and at + count + 1 < len(stored) and stored[at + count + 1] == stored[at + count])):
+                count += 1
+            packed += bytes([count - 1]) + b"".join(stored[at:at + count])
+        at += count
+    return bytes(packed)
+
+
+# The quadrant picture's colours as a colour map of 24-bit entries, and its pixels as 8-bit
+# indices into it, bottom row first.
+COLOUR_MAP = b"".join(bytes(reversed(colour)) for colour in QUADRANTS.values())
+
+
+def indices():
+    order = list(QUADRANTS.values())
+    return bytes(order.index(quadrant_colour(x, SIZE - 1 - row)) for row in range(SIZE) for x in range(SIZE))
+
+
 QUADRANT_TGA = header() + pixels()

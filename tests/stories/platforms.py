@@ -15,6 +15,12 @@ Capabilities a story may need:
   page           the program runs in a web page
   page_blur      the page loses the keyboard focus while its window stays shown and in front
   seatless       the program can be started on a display that offers no input device at all
+  screen_emulation  the browser lays the page out in a viewport of another device's size and pixel
+                 density, set from outside (Chromium emulates the device's screen and touch screen too)
+  touch          a finger's touches reach the page as a touch screen's, as pointer events of type touch
+  touch_gestures the browser pans and zooms the page by the fingers' touches, as a phone does
+  drop_files     a file dragged from outside the browser can be dropped on the page
+  no_webgl       the browser can be started without WebGL
 """
 
 import collections
@@ -37,6 +43,9 @@ PAGE = "a web page has no window manager and no window of its own"
 ONLY_EMULATED_FOCUS = ("only Chromium's emulated focus leaves the page while its window stays shown and in "
                        "front; a window manager moves the focus with a window")
 X_HAS_INPUT = "an X server always has its core keyboard and pointer"
+NOT_A_PAGE = {capability: NO_PAGE for capability in ("page", "page_blur", "screen_emulation", "touch",
+                                                    "touch_gestures", "drop_files", "no_webgl")}
+NO_FILE_DRAG = "drags only the page's own pointers: nothing drags a file from outside the browser onto the page"
 
 
 def web_session(name, engine):
@@ -45,13 +54,12 @@ def web_session(name, engine):
     return BrowserSession(name, engine=engine)
 
 
-def page_row(name, engine, input_path, can=frozenset(), why_not=None):
-    """A row of the page in one browser engine; input_path says how the keys reach it; can and
-    why_not, what the engine's driver adds."""
+def page_row(name, engine, input_path, can=(), cannot=None):
+    """A row of the page in one browser engine; input_path says how the keys reach it, can what
+    else its engine's driver can do and cannot why not, for the rest of the page's capabilities."""
     return Platform(name, lambda: web_session(name, engine),
-                    can=frozenset({"page"}) | can,
-                    why_not={**(why_not or {}),
-                             "minimise": "a hidden page's passes come a second apart, too few for held keys to "
+                    can=frozenset({"page", *can}),
+                    why_not={"minimise": "a hidden page's passes come a second apart, too few for held keys to "
                                          "build a speed that shows: the page's own story checks the hidden page",
                              "wm_close": PAGE, "resize": PAGE,
                              "other_client": "another tab hides the page rather than taking its keys",
@@ -63,19 +71,19 @@ def page_row(name, engine, input_path, can=frozenset(), why_not=None):
                                           "real input path",
                              "gl_override": "a page has no environment, and its OpenGL is the project's layer "
                                             "over the browser's WebGL, not Mesa's",
-                             "seatless": "a page always has the browser's keyboard"})
+                             "seatless": "a page always has the browser's keyboard", **(cannot or {})})
 
 
 PLATFORMS = [
     Platform("x11", lambda: XSession("x11"),
              can=frozenset({"dialog_window", "no_display", "soak", "key_burst", "gl_override"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
-                      "other_client": NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE, "page_blur": NO_PAGE,
+                      "other_client": NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, **NOT_A_PAGE,
                       "seatless": X_HAS_INPUT}),
     Platform("icewm", lambda: XSession("icewm", manager=True),
              can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "key_burst",
                             "soak", "gl_override"}),
-             why_not={"no_display": NO_DISPLAY_NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE, "page_blur": NO_PAGE,
+             why_not={"no_display": NO_DISPLAY_NO_MANAGER, "posted_keys": ONLY_WINDOWS_POSTS, **NOT_A_PAGE,
                       "seatless": X_HAS_INPUT}),
     Platform("wayland", lambda: WestonSession("wayland"),
              can=frozenset({"dialog_window", "no_display", "soak", "gl_override", "seatless"}),
@@ -84,23 +92,37 @@ PLATFORMS = [
                       "other_client": "the control module drives the program's surfaces only",
                       "key_burst": "the control module takes one key a command: the x11 row's burst is "
                                    "the one through a real input path",
-                      "posted_keys": ONLY_WINDOWS_POSTS, "page": NO_PAGE, "page_blur": NO_PAGE}),
+                      "posted_keys": ONLY_WINDOWS_POSTS, **NOT_A_PAGE}),
     Platform("wine", lambda: WineSession("wine"),
              can=frozenset({"dialog_window", "posted_keys", "key_burst", "soak", "gl_override"}),
              why_not={"minimise": NO_MANAGER, "wm_close": NO_MANAGER, "resize": NO_MANAGER,
-                      "other_client": NO_MANAGER, "no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE,
-                      "page_blur": NO_PAGE, "seatless": X_HAS_INPUT}),
+                      "other_client": NO_MANAGER, "no_display": WINE_WITHOUT_DISPLAY, **NOT_A_PAGE,
+                      "seatless": X_HAS_INPUT}),
     Platform("wine-icewm", lambda: WineSession("wine-icewm", manager=True),
              can=frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "posted_keys",
                             "key_burst", "soak", "gl_override"}),
-             why_not={"no_display": WINE_WITHOUT_DISPLAY, "page": NO_PAGE, "page_blur": NO_PAGE, "seatless": X_HAS_INPUT}),
-    page_row("web", "chromium", "DevTools", can={"page_blur"}),
-    page_row("firefox", "firefox", "WebDriver BiDi", why_not={"page_blur": ONLY_EMULATED_FOCUS}),
-    page_row("webkit", "webkit", "WebDriver", why_not={"page_blur": ONLY_EMULATED_FOCUS}),
+             why_not={"no_display": WINE_WITHOUT_DISPLAY, **NOT_A_PAGE, "seatless": X_HAS_INPUT}),
+    page_row("web", "chromium", "DevTools", can={"screen_emulation", "touch", "touch_gestures", "drop_files",
+                                                 "no_webgl", "page_blur"}),
+    page_row("firefox", "firefox", "WebDriver BiDi", can={"screen_emulation", "touch", "no_webgl"},
+             cannot={"drop_files": f"WebDriver BiDi {NO_FILE_DRAG}",
+                     "touch_gestures": "Firefox hands the driver's touches to the page's scripts but not to its own "
+                                       "panning: a swipe beside the canvas scrolled nothing, so a swipe on the keys "
+                                       "would prove nothing",
+                     "page_blur": ONLY_EMULATED_FOCUS}),
+    page_row("webkit", "webkit", "WebDriver", can={"no_webgl"},
+             cannot={"drop_files": f"classic WebDriver {NO_FILE_DRAG}",
+                     "screen_emulation": "WebKitWebDriver sets the window's size only, never the viewport's or the "
+                                         "pixel density",
+                     "touch": "WebKitWebDriver performs touch actions as the mouse's: the page hears pointer events "
+                              "of type mouse",
+                     "touch_gestures": "WebKitWebDriver gives the page no touches at all",
+                     "page_blur": ONLY_EMULATED_FOCUS}),
 ]
 
 CAPABILITIES = frozenset({"minimise", "wm_close", "resize", "other_client", "dialog_window", "no_display",
-                          "posted_keys", "soak", "key_burst", "gl_override", "page", "page_blur", "seatless"})
+                          "posted_keys", "soak", "key_burst", "gl_override", "page", "page_blur", "seatless",
+                          "screen_emulation", "touch", "touch_gestures", "drop_files", "no_webgl"})
 
 
 def selected():

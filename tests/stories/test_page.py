@@ -1,22 +1,52 @@
-"""What only the page does: the end it shows and the reload that starts VELTA again, the missing
-texture's alert with its console line, a hidden page standing for a minimised window (also when
-it is hidden while the program waits for the browser's turn), a lost WebGL context coming back
-as F1 brings a window back, F1 kept from the browser, a picture of one's own given to the page,
+"""What only the page does: the end it shows, with Start again where the canvas was, and the
+reload that starts VELTA again, the missing texture's alert with its console line, a hidden page
+standing for a minimised window (also when it is hidden while the program waits for the browser's
+turn), a lost WebGL context coming back as F1 brings a window back, F1 kept from the browser, a
+picture of one's own given to the page, run-length and colour-mapped TGA files converted, also one
+dropped on the page, the page opened as a file saying how to serve it, a browser without WebGL,
 and nothing fetched from outside the page's folder."""
 
 import os
+import shlex
 import shutil
+import socket
+import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cube import CHANGED, LIT_RATIO, SAME, brightness, front_face_problem, quadrant_mismatches  # noqa: E402
-from picture import SIZE, Image, quadrant_colour, read_tga  # noqa: E402
+from page_layout import inside  # noqa: E402
+from picture import (COLOUR_MAP, SIZE, Image, header, indices, pixels, quadrant_colour, read_tga,  # noqa: E402
+                     run_length)
 from process import wait_until  # noqa: E402
 from storycase import StoryCase, over_platforms, run_stories  # noqa: E402
 
-ENDED_TEXT = "VELTA has ended. Reload the page to start it again."
+ENDED_TEXT = "VELTA has ended."
+NO_WEBGL_TEXT = ("VELTA needs WebGL, and this browser offers none: it may be switched off in the browser's "
+                 "settings, or not be there for this graphics card.")
+NO_CONTEXT = "ERROR: Can't Create A GL Rendering Context."
+# TGA files the program refuses and the page converts, each with whether it is grey: given by the
+# file button, and one of them also dropped on the page.
+CONVERTED = {
+    "run-length 24-bit": (header(image_type=10) + run_length(pixels(), 3), False),
+    "run-length 32-bit, raw packets, top row first":
+        (header(image_type=10, depth=32, descriptor=0x28) + run_length(pixels(32, top_down=True), 4, runs=False),
+         False),
+    "run-length greyscale": (header(image_type=11, depth=8) + run_length(pixels(8), 1), True),
+    "run-length colour-mapped": (header(image_type=9, depth=8, map_type=1, map_length=4, map_entry_bits=24)
+                                 + COLOUR_MAP + run_length(indices(), 1), False),
+    "colour-mapped": (header(image_type=1, depth=8, map_type=1, map_length=4, map_entry_bits=24)
+                      + COLOUR_MAP + indices(), False),
+}
+DROPPED = "run-length colour-mapped"
+# How long the page opened as a file is watched after a picture is given to it: long enough for
+# the page to read the picture and start the program, had it done so.
+UNSERVED_WATCH = 1
+# A run-length file that ends early: the page cannot convert it and says so.
+DAMAGED = header(image_type=10) + run_length(pixels(), 3)[:-40]
 # How long a hidden page is watched with a key held: more than the second by which the browser
 # spaces a hidden page's turns, and a hundred display frames had it gone on drawing.
 HIDDEN_WATCH = 2
@@ -39,12 +69,27 @@ class PageStory(StoryCase):
         outside = [url for url in self.session.fetched() if not url.startswith(folder)]
         self.assertEqual(outside, [], f"the page fetched from outside {folder}")
 
-    def test_escape_shows_the_end_and_a_reload_starts_again(self):
-        session, window, _, _ = self.start_at_rest()
+    def test_escape_shows_the_end_start_again_and_a_reload_start_again(self):
+        session, window, texture, _ = self.start_at_rest()
+        canvas = session.page_layout()["canvas"]
         self.end_with_escape(window)
         self.assertEqual(session.windows(), [], "the canvas stays after the end")
         self.assertEqual(session.ended_text(), ENDED_TEXT)
+        self.assertIsNone(session.shown_text("no-webgl"), "the page says WebGL is missing")
         self.assert_only_own_folder_fetched()
+
+        # Start again stands where the canvas was, and starts VELTA with the same picture.
+        button = session.page_layout()["buttons"].get("restart")
+        self.assertIsNotNone(button, "no Start again button on the ended page")
+        self.assertEqual(button["label"], "Start again")
+        self.assertTrue(inside({**button["box"], "left": button["box"]["left"] - canvas["left"],
+                                "top": button["box"]["top"] - canvas["top"]}, canvas["width"], canvas["height"]),
+                        f"Start again at {button['box']}, not where the canvas was, {canvas}")
+        session.click("restart")
+        window = session.wait_for_window()
+        self.assertIsNone(session.ended_text(), "the page still says VELTA has ended")
+        self.wait_for_picture(window, "started-again", lambda image: front_face_problem(image, texture))
+        self.end_with_escape(window)
 
         session.reload()
         window = session.wait_for_window()
@@ -150,14 +195,18 @@ class PageStory(StoryCase):
         self.assertIs(session.browser.evaluate("window.f1Kept"), True, "F1 went on to the browser")
         self.end_with_escape(session.wait_for_window())
 
-    def test_a_given_picture_restarts_the_program_with_it(self):
-        session, window, _, rest = self.start_at_rest()
+    def quadrant_png(self):
+        """The test picture as a PNG file of its own."""
         folder = tempfile.mkdtemp(prefix="velta-picture-")
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         png = os.path.join(folder, "quadrants.png")
         quadrants = bytes(value for y in range(SIZE) for x in range(SIZE) for value in quadrant_colour(x, y))
         Image(SIZE, SIZE, quadrants).save_png(png)
-        session.give_picture(png)
+        return png
+
+    def test_a_given_picture_restarts_the_program_with_it(self):
+        session, window, _, rest = self.start_at_rest()
+        session.give_picture(self.quadrant_png())
         new_window = session.wait_for_window(other_than=(window,))
         shown = self.wait_for_picture(new_window, "given-picture",
                                       lambda image: "\n".join(quadrant_mismatches(image)) or None)
@@ -165,6 +214,100 @@ class PageStory(StoryCase):
         self.assertEqual(session.message_boxes(), [], "the restart showed a message box")
         self.assert_only_own_folder_fetched()
         self.end_with_escape(new_window)
+
+    def picture_file(self, name, data):
+        """The data as a TGA file named after name, in a folder of its own."""
+        folder = tempfile.mkdtemp(prefix="velta-picture-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        path = os.path.join(folder, name.replace(" ", "_").replace(",", "") + ".tga")
+        with open(path, "wb") as file:
+            file.write(data)
+        return path
+
+    def assert_converted(self, window, name, give):
+        """give(path) hands the page the converted case of that name: the program starts again with
+        it, shown as the quadrant picture; the new window."""
+        data, greyscale = CONVERTED[name]
+        give(self.picture_file(name, data))
+        window = self.session.wait_for_window(other_than=(window,))
+        self.wait_for_picture(window, name, lambda image: "\n".join(quadrant_mismatches(image, greyscale)) or None)
+        return window
+
+    def test_run_length_and_colour_mapped_pictures_are_converted(self):
+        session, window, _, _ = self.start_at_rest()
+        for name in CONVERTED:
+            with self.subTest(name):
+                window = self.assert_converted(window, name, session.give_picture)
+        self.assertEqual(session.message_boxes(), [], "a converted picture brought a message box")
+
+        # A damaged one is refused by the page, and the program goes on with its picture.
+        session.give_picture(self.picture_file("damaged", DAMAGED))
+        wait_until(lambda: session.message_boxes(), "the page's alert for the damaged file")
+        session.dismiss_message_box()
+        self.assertEqual(session.windows(), [window], "the damaged file ended the program")
+        session.wait_frames(2, "frames after the damaged file")
+        self.press("Escape", lambda: not session.running(), "the program ending on Escape")
+        # The page's own alert has no caption: its text is the whole message box.
+        self.assert_clean_end(self.finish(), boxes=["VELTA cannot read damaged.tga as a picture."],
+                              what="the damaged file refused")
+
+    def test_a_picture_dropped_on_the_page_is_converted(self):
+        session, window, _, _ = self.start_at_rest("drop_files")
+        window = self.assert_converted(window, DROPPED, session.drop_picture)
+        self.assertEqual(session.message_boxes(), [], "the dropped picture brought a message box")
+        self.end_with_escape(window)
+
+    def test_the_page_opened_as_a_file_says_how_to_serve_it(self):
+        session = self.open_session("page")
+        session.start(from_file=True)
+        wait_until(lambda: session.page_state() == "unserved", "the page saying it needs a web server")
+        self.assertTrue(session.shown_text("file-notice").startswith("VELTA needs a web server"),
+                        session.shown_text("file-notice"))
+        self.assertEqual(session.windows(), [], "a canvas on the page opened as a file")
+        # A picture given to it starts nothing either.
+        session.give_picture(self.quadrant_png())
+        deadline = time.monotonic() + UNSERVED_WATCH
+        while time.monotonic() < deadline:
+            self.assertEqual((session.page_state(), session.windows()), ("unserved", []),
+                             "a picture given to the page opened as a file")
+            time.sleep(0.05)
+        self.assertEqual(session.stderr_text(), "", "the console of the page opened as a file")
+
+        # The command it gives serves the folder, at the address it gives.
+        command, address = shlex.split(session.shown_text("serve-command")), session.shown_text("serve-address")
+        self.assertEqual(command[command.index("--directory") + 1], session.folder + "/")
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            port = probe.getsockname()[1]
+        self.assertEqual(command[-1], "8000")
+        self.assertTrue(address.startswith("http://127.0.0.1:8000/"), address)
+        server = subprocess.Popen(command[:-1] + [str(port)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(server.wait)
+        self.addCleanup(server.terminate)
+        address = address.replace(":8000/", f":{port}/")
+        wait_until(lambda: self.answers(address), f"the folder served at {address}")
+        session.visit(address)
+        window = self.window_at_focus()
+        texture = read_tga(os.environ["VELTA_TEXTURE"])
+        self.wait_for_picture(window, "served", lambda image: front_face_problem(image, texture))
+        self.end_with_escape(window)
+
+    @staticmethod
+    def answers(address):
+        try:
+            with urllib.request.urlopen(address, timeout=5):
+                return True
+        except OSError:
+            return False
+
+    def test_without_webgl_the_page_says_it_needs_it(self):
+        session = self.open_session("page", "no_webgl")
+        session.start(webgl=False)
+        wait_until(lambda: session.message_boxes(), "the program's alert")
+        session.dismiss_message_box()
+        self.assert_clean_end(self.finish(), boxes=[NO_CONTEXT], what="no WebGL")
+        self.assertEqual(session.ended_text(), ENDED_TEXT)
+        self.assertEqual(session.shown_text("no-webgl"), NO_WEBGL_TEXT)
 
 
 load_tests = over_platforms(PageStory)

@@ -19,7 +19,7 @@ import threading
 import urllib.error
 import urllib.request
 
-from key_actions import key_actions
+from input_actions import key_actions, mouse_actions
 from page_driver import Driver
 from process import WAIT_BOUND, Run, wait_until
 
@@ -41,22 +41,23 @@ def free_port():
 class Browser(Driver):
     HEARS_CONSOLE = False
 
-    def __init__(self, name="webkit", env=None):
-        super().__init__()
+    def __init__(self, name="webkit", env=None, webgl=True):
+        super().__init__(webgl)
         browsers = glob.glob(BROWSER)
         if not shutil.which(DRIVER) or not browsers:
             raise AssertionError(f"{DRIVER} or MiniBrowser is not installed "
-                                 "(scripts/install-deps.sh test installs them)")
+                                 "(scripts/install-deps.sh test or web installs them)")
         self.console_taken = 0
         self.folder = tempfile.mkdtemp(prefix="velta-webkit-")
         port = free_port()
         self.base = f"http://127.0.0.1:{port}"
         self.run = Run([DRIVER, f"--port={port}"], self.folder, dict(env or os.environ), name=name)
         wait_until(lambda: self.ready() or self.fail_if_gone(), f"{DRIVER} ready")
+        switches = [] if webgl else ["--enable-webgl=false"]
         # Alerts stay until the stories answer them. No command waits for a page's load: one that
         # did would wait for ever behind an alert the page shows before its load ends.
         capabilities = {"browserName": "MiniBrowser", "unhandledPromptBehavior": "ignore", "pageLoadStrategy": "none",
-                        "webkitgtk:browserOptions": {"binary": browsers[0], "args": ["--automation"]}}
+                        "webkitgtk:browserOptions": {"binary": browsers[0], "args": ["--automation", *switches]}}
         self.session = self.request("POST", "/session", {"capabilities": {"alwaysMatch": capabilities}})["sessionId"]
         self.command("POST", "/window/rect", WINDOW)
 
@@ -164,6 +165,9 @@ class Browser(Driver):
 
     def key(self, down, key):
         self.command("POST", "/actions", {"actions": key_actions(down, key)})
+
+    def pointer(self, kind, x, y, button):
+        self.command("POST", "/actions", {"actions": mouse_actions(kind, x, y, button)})
 
     def screenshot(self, box):
         """WebDriver's picture of the viewport, cut to the box."""

@@ -6,6 +6,7 @@
 
 #include <gl_layer.h>
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <stdint.h>
@@ -14,6 +15,10 @@ struct BackendContext {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle;
     BackendWindow *window;
 };
+
+// A browser with WebGL switched off may lack even its interface, and then throws when asked for a
+// context with attributes rather than giving none (WebKitGTK does).
+EM_JS(int, BrowserHasWebgl, (), { return typeof WebGLRenderingContext !== "undefined"; });
 
 namespace {
 
@@ -37,6 +42,8 @@ EM_BOOL OnContextLost(int, const void *, void *userData)
 
 BackendContext *BackendCreateContext(BackendWindow *window)
 {
+    if (!BrowserHasWebgl())
+        return NULL;
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     // The one pixel format: no alpha, a depth and a stencil buffer, nothing the desktop lacks.

@@ -131,6 +131,27 @@ void DeliverPageEvent(const PageEvent &event)
 }
 
 // Returns 1 when it delivered something.
+int DeliverResizes()
+{
+    int layoutChanged = TakeLayoutChange();
+    int delivered = 0;
+    for (int index = 0; index < LiveWindowCount(); ++index) {
+        BackendWindow *window = LiveWindow(index);
+        if (layoutChanged && FitCanvas(window))
+            window->resized = 1;
+        if (window->resized) {
+            int width = 0;
+            int height = 0;
+            BackendClientSize(window, &width, &height);
+            DeliverResize(window, width, height, EventTime());
+            window->resized = 0;
+            delivered = 1;
+        }
+    }
+    return delivered;
+}
+
+// Returns 1 when it delivered something.
 int AnswerLostContexts()
 {
     int delivered = 0;
@@ -162,7 +183,7 @@ int DeliverWaiting()
     events.swap(pendingEvents);
     for (const PageEvent &event : events)
         DeliverPageEvent(event);
-    int delivered = !events.empty() | AnswerLostContexts();
+    int delivered = !events.empty() | DeliverResizes() | AnswerLostContexts();
     if (TakeCloseRequest() && KeyWindow()) {
         DeliverWindowEvent(KeyWindow(), BACKEND_CLOSE_REQUESTED, EventTime());
         delivered = 1;

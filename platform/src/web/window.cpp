@@ -1,6 +1,10 @@
 // Each window is a canvas of its own, made in the element the page names (Module.windowParent,
 // else the body) and removed with it, so that each context starts on a fresh canvas as a new
 // window's would.
+//
+// The page's layout, not the program, decides the size a canvas is shown at: its style must not
+// depend on the drawing buffer's size. The buffer follows the size shown, in device pixels, and
+// the program learns of each change as a window learns of its new client size.
 #include "platform/src/web/window.h"
 
 #include <emscripten.h>
@@ -30,13 +34,51 @@ EM_JS(int, AddCanvas, (const char *title, int width, int height), {
     canvas.style.display = "none";
     parent.appendChild(canvas);
     document.title = UTF8ToString(title);
+    // Heard while the program waits for the browser, which it cannot be called back in: a flag
+    // that the next pump takes. The device pixels also change with the pixel density alone.
+    if (!Module["layoutWatcher"]) {
+        Module["layoutWatcher"] = new ResizeObserver(function() {
+            Module["layoutChanged"] = true;
+            if (Module["wakeWaitingLoop"])
+                Module["wakeWaitingLoop"]();
+        });
+    }
+    try {
+        Module["layoutWatcher"].observe(canvas, {box: "device-pixel-content-box"});
+    } catch (error) {
+        Module["layoutWatcher"].observe(canvas);
+    }
     return number;
 });
 
 EM_JS(void, RemoveCanvas, (int number), {
     var canvas = document.getElementById("velta-window-" + number);
-    if (canvas)
-        canvas.remove();
+    if (!canvas)
+        return;
+    Module["layoutWatcher"].unobserve(canvas);
+    canvas.remove();
+});
+
+EM_JS(int, TakeLayoutChangeFlag, (), {
+    var changed = Module["layoutChanged"] ? 1 : 0;
+    Module["layoutChanged"] = false;
+    return changed;
+});
+
+// The size shown times the pixel density, rounded, as a sharp picture needs.
+EM_JS(int, FitCanvasBuffer, (int number), {
+    var canvas = document.getElementById("velta-window-" + number);
+    var box = canvas.getBoundingClientRect();
+    if (!box.width || !box.height)
+        return 0;
+    var ratio = window.devicePixelRatio || 1;
+    var width = Math.max(1, Math.round(box.width * ratio));
+    var height = Math.max(1, Math.round(box.height * ratio));
+    if (width === canvas.width && height === canvas.height)
+        return 0;
+    canvas.width = width;
+    canvas.height = height;
+    return 1;
 });
 
 EM_JS(void, SetCanvasShown, (int number, int shown), {
@@ -92,10 +134,20 @@ int PageIsHidden()
     return DocumentIsHidden();
 }
 
+int TakeLayoutChange()
+{
+    return TakeLayoutChangeFlag();
+}
+
+int FitCanvas(BackendWindow *window)
+{
+    return window->shown && FitCanvasBuffer(window->number);
+}
+
 // The page has no frame to draw and places the canvas itself: frame and position mean nothing.
 BackendWindow *BackendCreateWindow(const char *title, int, int, int clientWidth, int clientHeight, BackendFrame)
 {
-    BackendWindow *window = new BackendWindow{AddCanvas(title, clientWidth, clientHeight), "", 0, 0};
+    BackendWindow *window = new BackendWindow{AddCanvas(title, clientWidth, clientHeight), "", 0, 0, 0};
     snprintf(window->selector, sizeof window->selector, "#velta-window-%d", window->number);
     liveWindows.push_back(window);
     return window;
@@ -113,11 +165,14 @@ void BackendDestroyWindow(BackendWindow *window)
     delete window;
 }
 
+// The program sized the window as it asked for it; the size the page shows it at comes after.
 void BackendShowWindow(BackendWindow *window)
 {
     SetCanvasShown(window->number, 1);
     window->shown = 1;
     lastShownWindow = window;
+    if (FitCanvas(window))
+        window->resized = 1;
 }
 
 void BackendHideWindow(BackendWindow *window)

@@ -10,6 +10,8 @@ struct BackendWindow {
     int shown;
     // The browser took the window's WebGL context.
     int contextLost;
+    // The drawing buffer has a size the program has not been told of yet.
+    int resized;
 };
 
 // The window keys and focus go to: the one last given the focus, else the last shown, while it
@@ -25,3 +27,10 @@ BackendWindow *LiveWindowNumbered(int number);
 
 // 1 while the page is hidden (another tab in front, the browser minimised).
 int PageIsHidden();
+
+// 1 once the size or the pixel density a canvas is shown at may have changed since the last call.
+int TakeLayoutChange();
+
+// Gives the window's drawing buffer the size its canvas is shown at, in device pixels; 1 when
+// that changed the buffer. A canvas not shown keeps its buffer.
+int FitCanvas(BackendWindow *window);
