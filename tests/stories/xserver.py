@@ -38,6 +38,7 @@ class XServer:
         self.env = dict(without_display(), DISPLAY=self.display)
         self.clients = []
         self.folders = []
+        self.manager = None
 
     def close(self):
         for client in self.clients:
@@ -77,15 +78,40 @@ class XServer:
     def wait_for_focus(self, window, timeout=WAIT_BOUND):
         """Waits until the window has the keyboard focus, so that the next key goes to it."""
         wait_until(lambda: self.focused_window() == window, f"window {window} getting the focus", timeout, 0.01,
-                   seen=lambda: f"the focus on {self.focused_window()}")
+                   seen=lambda: self.focus_seen(window))
 
     def viewable(self, name):
         """Each window of that name, and whether it is viewable."""
         return {window: self.is_viewable(window) for window in self.find_windows(name)}
 
+    def focus_seen(self, window):
+        """Where the keyboard focus is, and how the window and its manager stand, for a failure."""
+        focus = self.run("xdotool", "getwindowfocus", "-f", check=False).stdout.strip()
+        holder = {"0": "no window", "1": "PointerRoot"}.get(focus) or self.window_info(focus, "Window id: ")
+        seen = f"the focus on {holder}; window {window} ({window:#x}) {self.map_state(window)}"
+        if seen.endswith("gone"):
+            return seen
+        states = self.run("xprop", "-id", str(window), "_NET_WM_STATE", check=False).stdout.strip()
+        seen += (f" in {self.window_info(window, 'Parent window id: ', '-tree')}, "
+                 f"WM_STATE {self.window_state(window)}, {states}")
+        if self.manager is None:
+            return seen + "; no window manager"
+        if self.manager.poll() is not None:
+            return seen + f"; icewm ended with status {self.manager.returncode}"
+        active = self.run("xprop", "-root", "_NET_ACTIVE_WINDOW", check=False).stdout.strip()
+        return seen + f"; icewm running, {active}"
+
+    def window_info(self, window, label, *options):
+        """What follows label in xwininfo's report on the window, or None once the window has gone."""
+        lines = self.run("xwininfo", *options, "-id", str(window), check=False).stdout.split("\n")
+        return next((line.split(label, 1)[1] for line in lines if label in line), None)
+
+    def map_state(self, window):
+        """IsViewable, IsUnviewable, IsUnMapped, or "gone"."""
+        return self.window_info(window, "Map State: ") or "gone"
+
     def is_viewable(self, window):
-        result = self.run("xwininfo", "-id", str(window), check=False)
-        return result.returncode == 0 and "Map State: IsViewable" in result.stdout
+        return self.map_state(window) == "IsViewable"
 
     def geometry(self, window):
         info = self.run("xwininfo", "-id", str(window)).stdout
@@ -120,6 +146,7 @@ class XServer:
         manager = subprocess.Popen(["icewm"], env=dict(self.env, HOME=home), stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, preexec_fn=die_with_parent)
         self.clients.append(manager)
+        self.manager = manager
 
         def managing():
             if manager.poll() is not None:
