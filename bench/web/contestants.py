@@ -5,6 +5,7 @@ each end of a turn the page stands held at a swap, so that the frames of a turn 
 processor time is read while the browser is stopped, so that it is exact too."""
 
 import os
+import re
 import shutil
 import signal
 import sys
@@ -22,6 +23,8 @@ PEER_SCRIPT = "peer_cube.js"
 PAGE_SCRIPTS = '<script src="velta.js"></script>\n<script src="velta_page.js"></script>'
 # Frames before the first turn, so that loading and compiling are over.
 WARM_FRAMES = 30
+# SwiftShader's workers, as it names its threads, in the browser's GPU process.
+SWIFTSHADER_WORKER = re.compile(r"Thread<\d+>")
 # The shown canvas's drawing buffer.
 BUFFER = """
 (() => {
@@ -116,6 +119,22 @@ def thread_nanoseconds(pids):
     return times
 
 
+def thread_names(pids):
+    names = []
+    for pid in pids:
+        try:
+            threads = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for thread in threads:
+            try:
+                with open(f"/proc/{pid}/task/{thread}/comm") as file:
+                    names.append(file.read().strip())
+            except OSError:
+                continue
+    return names
+
+
 def seconds_between(before, after):
     """Processor seconds between two readings; a thread gone in between takes its last part along."""
     return sum(nanoseconds - before.get(thread, 0) for thread, nanoseconds in after.items()) / 1e9
@@ -143,6 +162,7 @@ class Contestant:
                    + session.console_tail())
         self.evaluate(NOTE_HOLDS)
         self.buffer = tuple(self.evaluate(BUFFER))
+        self.swiftshader_workers = sum(1 for name in thread_names(self.pids()) if SWIFTSHADER_WORKER.fullmatch(name))
         self.swaps, _ = self.evaluate(HOLD)
         self.stop()
         return self

@@ -1,7 +1,8 @@
 // The web bench's bare WebGL peer: the program's still cube drawn the plain WebGL way, in the
 // page's own layout (the bench puts this script in place of the page's), with the same canvas,
 // context, texture, projection and view. It yields to the browser after every frame as the
-// program does at its swap: at the next display frame, or with ?unpaced in the address, at once.
+// program does at its swap: until the next display frame, or with ?unpaced in the address, until
+// the frame is drawn and the browser has had its turn.
 "use strict";
 
 (function () {
@@ -102,19 +103,23 @@
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
   }
 
-  // The program's unpaced yield: a message posted to itself, a task of its own that the browser
-  // runs as soon as it has run what waits before it, with no display frame in between.
+  // The program's unpaced yield: one pixel of the frame read back, which waits until the frame is
+  // drawn, then a message posted to itself, a task of its own that the browser runs as soon as it
+  // has run what waits before it, with no display frame in between.
   const unpaced = new URLSearchParams(location.search).has("unpaced");
   const channel = new MessageChannel();
   channel.port1.onmessage = draw;
+  const pixel = new Uint8Array(4);
 
   function draw() {
     gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
     gl.drawArrays(gl.TRIANGLES, 0, corners.length / 5);
-    if (unpaced)
+    if (unpaced) {
+      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
       channel.port2.postMessage(null);
-    else
+    } else {
       requestAnimationFrame(draw);
+    }
   }
 
   gl.clearColor(0, 0, 0, 0);

@@ -67,8 +67,9 @@ def plain(figure, value, digits, spread="", target=None):
     return {"figure": figure, "value": value, "digits": digits, "spread": spread, "target": target}
 
 
-def mode_figures(where, query, screen, buffer, cpu_target, options):
-    """The page, the peer and the peer's copy drawing the still cube, in turns."""
+def mode_figures(where, query, screen, buffer, cpu_target, options, workers):
+    """The page, the peer and the peer's copy drawing the still cube, in turns; adds the counts of
+    SwiftShader's workers seen to the set workers."""
     contestants = {}
     try:
         for name, peer in (("page", False), ("peer", True), ("peer copy", True)):
@@ -77,6 +78,7 @@ def mode_figures(where, query, screen, buffer, cpu_target, options):
             if contestant.buffer != buffer:
                 raise RuntimeError(f"{contestant.name} draws into a {contestant.buffer[0]}x{contestant.buffer[1]} "
                                    f"buffer, not {buffer[0]}x{buffer[1]}")
+        workers.update(contestant.swiftshader_workers for contestant in contestants.values())
         same_picture(contestants["page"], contestants["peer"])
         for contestant in contestants.values():
             contestant.turn(options.turn)
@@ -167,17 +169,19 @@ def main():
     options = parser.parse_args()
     began = time.monotonic()
     figures = []
+    workers = set()
     for where, query, screen, buffer, cpu_target in MODES:
         progress(f"frames{where or ', paced by the display'}: {options.rounds} rounds of pairs of "
                  f"{options.turns} alternating turns of {options.turn:g} s")
-        figures += mode_figures(where, query, screen, buffer, cpu_target, options)
+        figures += mode_figures(where, query, screen, buffer, cpu_target, options, workers)
     figures += first_frame_figures(options)
     page_bytes = gzipped_bytes(os.environ["VELTA_WEB_BUILD"])
     figures.append(plain("Page's own files without the texture, gzipped (KiB)", page_bytes / 1024, 1,
                          target=["at_most", BYTES_TARGET_KIB]))
     minutes, seconds = divmod(round(time.monotonic() - began), 60)
-    about = (f"The page: {chromium_version()}, headless, WebGL on SwiftShader (in Chromium's GPU process, on "
-             f"threads of its own), {minutes} min {seconds} s. The page, the bare WebGL peer in the page's own "
+    about = (f"The page: {chromium_version()}, headless, WebGL on SwiftShader in Chromium's GPU process with "
+             f"{' or '.join(map(str, sorted(workers)))} worker threads of its own (LP_NUM_THREADS does not apply), "
+             f"{minutes} min {seconds} s. The page, the bare WebGL peer in the page's own "
              f"layout and the peer's copy each in a browser of their own, only one running at a time, the others' "
              f"every process stopped; frames, paced by the display and unpaced, at 1 and at 2 device pixels per "
              f"CSS pixel (a 640x480 and a 1280x960 drawing buffer): {options.rounds} rounds of a pair of the page "
