@@ -143,12 +143,12 @@ def seconds_between(before, after):
 class Contestant:
     """One page in a browser of its own, standing stopped and held at a swap between its turns."""
 
-    def __init__(self, name, peer, query="", screen=None):
-        """query goes after the page's address (?unpaced); screen is (width, height, device pixels
-        per CSS pixel) for the browser's emulation of another screen, None for its own."""
+    def __init__(self, name, peer, paced=True, screen=None):
+        """Unless paced, the page is opened unpaced (?unpaced); screen is (width, height, device
+        pixels per CSS pixel) for the browser's emulation of another screen, None for its own."""
         self.name = name
         self.peer = peer
-        self.session = BrowserSession(f"web bench, {name}", page=(PEER_PAGE if peer else PAGE) + query)
+        self.session = BrowserSession(f"web bench, {name}", page=PEER_PAGE if peer else PAGE, paced=paced)
         self.stopped = False
         if screen:
             self.session.set_screen(*screen)

@@ -27,14 +27,14 @@ from browser import PAGE_FILES  # noqa: E402
 # A desktop window's viewport at two device pixels per CSS pixel: the canvas at 640x480 CSS
 # pixels, its drawing buffer 1280x960.
 SHARP_SCREEN = (1000, 720, 2)
-# Each way of drawing: its name in the figures, the page's address query, the screen (None: the
+# Each way of drawing: its name in the figures, whether paced by the display, the screen (None: the
 # browser's own, one device pixel per CSS pixel), the drawing buffer expected, and the target of
 # the CPU time per frame, page over peer.
 MODES = [
-    ("", "", None, (640, 480), 1.0),
-    (" unpaced", "?unpaced", None, (640, 480), 1.0),
-    (" at 2 device pixels per CSS pixel", "", SHARP_SCREEN, (1280, 960), None),
-    (" unpaced at 2 device pixels per CSS pixel", "?unpaced", SHARP_SCREEN, (1280, 960), None),
+    ("", True, None, (640, 480), 1.0),
+    (" unpaced", False, None, (640, 480), 1.0),
+    (" at 2 device pixels per CSS pixel", True, SHARP_SCREEN, (1280, 960), None),
+    (" unpaced at 2 device pixels per CSS pixel", False, SHARP_SCREEN, (1280, 960), None),
 ]
 # The pictures of the page and the peer may differ by this much (mean absolute difference of the
 # channels, 0 to 255) for the two to draw the same frame.
@@ -43,6 +43,10 @@ SAME_PICTURE = 2.0
 COLD_TARGET = 1.05
 RELOAD_TARGET = 1.25
 BYTES_TARGET_KIB = 60
+
+
+def plural(count, noun):
+    return f"{count} {noun}" + ("" if count == 1 else "s")
 
 
 def progress(text):
@@ -67,13 +71,13 @@ def plain(figure, value, digits, spread="", target=None):
     return {"figure": figure, "value": value, "digits": digits, "spread": spread, "target": target}
 
 
-def mode_figures(where, query, screen, buffer, cpu_target, options, workers):
+def mode_figures(where, paced, screen, buffer, cpu_target, options, workers):
     """The page, the peer and the peer's copy drawing the still cube, in turns; adds the counts of
     SwiftShader's workers seen to the set workers."""
     contestants = {}
     try:
         for name, peer in (("page", False), ("peer", True), ("peer copy", True)):
-            contestants[name] = Contestant(name, peer, query, screen).start()
+            contestants[name] = Contestant(name, peer, paced, screen).start()
         for contestant in contestants.values():
             if contestant.buffer != buffer:
                 raise RuntimeError(f"{contestant.name} draws into a {contestant.buffer[0]}x{contestant.buffer[1]} "
@@ -88,7 +92,6 @@ def mode_figures(where, query, screen, buffer, cpu_target, options, workers):
     finally:
         for contestant in contestants.values():
             contestant.close()
-    paced = not query
     return [
         comparison(f"Browser CPU time per frame{where}", "cpu_per_frame", taken, 3, 1e3, "ms", 3,
                    ["at_most", cpu_target] if cpu_target else None),
@@ -170,10 +173,10 @@ def main():
     began = time.monotonic()
     figures = []
     workers = set()
-    for where, query, screen, buffer, cpu_target in MODES:
+    for where, paced, screen, buffer, cpu_target in MODES:
         progress(f"frames{where or ', paced by the display'}: {options.rounds} rounds of pairs of "
                  f"{options.turns} alternating turns of {options.turn:g} s")
-        figures += mode_figures(where, query, screen, buffer, cpu_target, options, workers)
+        figures += mode_figures(where, paced, screen, buffer, cpu_target, options, workers)
     figures += first_frame_figures(options)
     page_bytes = gzipped_bytes(os.environ["VELTA_WEB_BUILD"])
     figures.append(plain("Page's own files without the texture, gzipped (KiB)", page_bytes / 1024, 1,
@@ -184,12 +187,12 @@ def main():
              f"{minutes} min {seconds} s. The page, the bare WebGL peer in the page's own "
              f"layout and the peer's copy each in a browser of their own, only one running at a time, the others' "
              f"every process stopped; frames, paced by the display and unpaced, at 1 and at 2 device pixels per "
-             f"CSS pixel (a 640x480 and a 1280x960 drawing buffer): {options.rounds} rounds of a pair of the page "
-             f"and the peer and a pair of the peer's copy and the peer, each pair {options.turns} alternating "
-             f"turns of {options.turn:g} s of each, after a turn of each not counted, the page held at a swap at "
+             f"CSS pixel (a 640x480 and a 1280x960 drawing buffer): {plural(options.rounds, 'round')} of a pair of "
+             f"the page and the peer and a pair of the peer's copy and the peer, each pair "
+             f"{plural(options.turns, 'alternating turn')} of {options.turn:g} s of each, after a turn of each not counted, the page held at a swap at "
              f"each end of a turn; CPU time per frame is the processor time of every process of the browser; "
-             f"first frame, from the navigation's start to the first swap: {options.starts} rounds of fresh "
-             f"browsers and {options.reloads} of reloads, four a round.")
+             f"first frame, from the navigation's start to the first swap: {plural(options.starts, 'round')} of "
+             f"fresh browsers and {plural(options.reloads, 'round')} of reloads, four a round.")
     json.dump({"about": about, "figures": figures}, sys.stdout)
 
 
