@@ -189,8 +189,9 @@ def main():
              f"every process stopped; frames, paced by the display and unpaced, at 1 and at 2 device pixels per "
              f"CSS pixel (a 640x480 and a 1280x960 drawing buffer): {plural(options.rounds, 'round')} of a pair of "
              f"the page and the peer and a pair of the peer's copy and the peer, each pair "
-             f"{plural(options.turns, 'alternating turn')} of {options.turn:g} s of each, after a turn of each not counted, the page held at a swap at "
-             f"each end of a turn; CPU time per frame is the processor time of every process of the browser; "
+             f"{plural(options.turns, 'alternating turn')} of {options.turn:g} s of each, after a turn of each "
+             f"not counted, the page held at a swap at each end of a turn; CPU time per frame is the processor "
+             f"time of every process of the browser; "
              f"first frame, from the navigation's start to the first swap: {plural(options.starts, 'round')} of "
              f"fresh browsers and {plural(options.reloads, 'round')} of reloads, four a round.")
     json.dump({"about": about, "figures": figures}, sys.stdout)
