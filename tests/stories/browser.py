@@ -6,7 +6,8 @@ is a canvas of the page; the console's errors are the program's standard error; 
 an alert; a hidden page is a minimised window. Frames are counted from outside the program, as on
 the desktop, the same way on every engine: a script the server puts into the page before its own
 counts the program's swaps (its yields to the browser at each, for a display frame or, unpaced, for
-a message it posts itself), and the canvases that made them. One browser serves every start of a session, each start on a fresh page. Beyond what
+a message it posts itself), and the canvases that made them. The stories' sessions open the page
+unpaced (tests/README.md says which stories choose, and why). One browser serves every start of a session, each start on a fresh page. Beyond what
 every session offers, the page's own: its layout, its buttons clicked and held by the mouse or a
 finger, other devices' screens, files given or dropped, and the page opened as a file."""
 
