@@ -4,8 +4,9 @@
 # llvmpipe: texture loading, the frame loop, start-up and memory of the program against the bare
 # SDL2 peer, and the idle pass; then, under Wine in a private prefix (its wine folder), texture
 # loading and the frame loop and start-up of velta.exe against a bare Win32 peer; then the page in
-# headless Chromium against a bare WebGL peer. Every ratio of the program against its peer is
-# measured beside the peer against a copy of itself. Says on standard error what it measures and
+# headless Chromium against a bare WebGL peer in the page's own layout: its frames paced and
+# unpaced, at 1 and 2 device pixels per CSS pixel, and its first frame, cold and reloaded. Every
+# ratio of the program against its peer is measured beside the peer against a copy of itself. Says on standard error what it measures and
 # each figure as it gets it, then prints the README's table of the headline figures, and writes
 # every figure into BUILD_DIR as bench-results.csv and bench-results.md. Missed targets are
 # reported, not failed: the status says only whether everything ran. Options go to

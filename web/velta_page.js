@@ -17,6 +17,9 @@
   let nextPicture = null;
   // A page opened as a file may not fetch its program: it says how to serve its folder instead.
   const served = location.protocol !== "file:";
+  // velta.html?unpaced: the program's loop runs as fast as the browser allows, as on the desktop,
+  // rather than at the display's rate.
+  const unpaced = new URLSearchParams(location.search).has("unpaced");
 
   function start(picture) {
     end.hidden = true;
@@ -26,6 +29,7 @@
     // The object given becomes the program's module: requestClose appears on it once it runs.
     program = {
       windowParent: screen,
+      unpaced: unpaced,
       preRun: [function (module) {
         if (picture)
           module.FS_createDataFile("/", "qor.tga", picture, true, false);

@@ -223,8 +223,9 @@ def web_row(item):
     "digits", "spread" (text), "target": [kind, limit] or null}, or a comparison of the same form
     as the desktop's, {"figure", "names": [subject, reference], "measure": a key of MEASURES,
     "pairs": {"measured": [[subject's slice, reference's slice], ...], "control": [...]}, "digits",
-    "scale", "unit", "value_digits", "target", and "control_name" unless the control is the peer
-    against its copy}, with the slices as comparison.py describes."""
+    "scale", "unit", "value_digits", "target", "pairs_of" and "slices_of" (what the spreads are
+    over), and "control_name" unless the control is the peer against its copy}, with the slices as
+    comparison.py describes."""
     target = TARGETS[item["target"][0]](item["target"][1]) if item.get("target") else None
     if "pairs" not in item:
         return [Row(item["figure"], item["value"], item["digits"], target=target, note=item.get("spread", ""),
@@ -232,14 +233,17 @@ def web_row(item):
     pairs = item["pairs"]
     compared = Compared(pairs["measured"], pairs["control"], MEASURES[item["measure"]])
     return compared_rows(item["figure"], item["names"], compared, item["digits"], item["scale"], item["unit"],
-                         item["value_digits"], target, True, item.get("control_name", PEER_CONTROL))
+                         item["value_digits"], target, True, item.get("control_name", PEER_CONTROL),
+                         pairs=item.get("pairs_of", "pairs"), slices=item.get("slices_of", "slices"))
 
 
 def web_rows(web_build):
-    """The web page's figures, from bench/web/web_bench.py under Debian's Python (python3-websocket)."""
+    """The web page's figures, from bench/web/web_bench.py under Debian's Python (python3-websocket),
+    and what it says it measured."""
     output = subprocess.run(["/usr/bin/python3", "-B", WEB_BENCH], env=dict(os.environ, VELTA_WEB_BUILD=web_build),
-                            stdout=subprocess.PIPE, check=True, timeout=900, text=True).stdout
-    return [row for item in json.loads(output) for row in web_row(item)]
+                            stdout=subprocess.PIPE, check=True, timeout=3600, text=True).stdout
+    measured = json.loads(output)
+    return [row for item in measured["figures"] for row in web_row(item)], measured["about"]
 
 
 def wineserver_pids(prefix):
@@ -387,8 +391,9 @@ def main():
                                                     options.starts), "velta.exe", " under Wine"))
     finally:
         wineprefix.end(tools.prefix)
-    progress("the web page and its peer in headless Chromium")
-    web = reported(web_rows(options.web_build))
+    progress("the web page against the bare WebGL peer, each in a headless Chromium of its own")
+    web, web_about = web_rows(options.web_build)
+    reported(web)
     rows = linux + wine + texture + wine_texture + idle + web
     load_after = os.getloadavg()
     minutes, seconds = divmod(round(time.monotonic() - began), 60)
@@ -406,7 +411,7 @@ def main():
         f"loading: every loader once a round in shuffled order. Each ratio is of sums over all pairs (frames "
         f"over seconds, processor time over frames, time over starts), its range that of the same ratio in "
         f"each pair alone; the control pair is the peer against a copy of itself whose window stands where "
-        f"the program's does (for texture loading, {FLOOR} against itself).")
+        f"the program's does (for texture loading, {FLOOR} against itself). {web_about}")
     os.makedirs(options.results, exist_ok=True)
     write_csv(rows, os.path.join(options.results, "bench-results.csv"))
     with open(os.path.join(options.results, "bench-results.md"), "w") as file:

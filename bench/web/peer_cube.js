@@ -1,10 +1,30 @@
-// The frame benchmark's bare WebGL peer: the program's cube, drawn the plain WebGL way with the same
-// texture, projection and view, at rest, one frame per display frame as the program yields.
+// The web bench's bare WebGL peer: the program's still cube drawn the plain WebGL way, in the
+// page's own layout (the bench puts this script in place of the page's), with the same canvas,
+// context, texture, projection and view. It yields to the browser after every frame as the
+// program does at its swap: until the next display frame, or with ?unpaced in the address, until
+// the frame is drawn and the browser has had its turn.
 "use strict";
 
 (function () {
-  const canvas = document.querySelector("#screen canvas");
-  const gl = canvas.getContext("webgl", {alpha: false, depth: true, stencil: true, antialias: false});
+  const screen = document.getElementById("screen");
+  // The page shows its full screen button where the browser has full screen: the same keys row.
+  if (document.fullscreenEnabled)
+    document.querySelector("#keys [data-action=fullscreen]").hidden = false;
+
+  // As the program's window: a canvas filling the screen, its drawing buffer the size shown in
+  // device pixels.
+  const canvas = document.createElement("canvas");
+  canvas.id = "peer-window";
+  canvas.tabIndex = 0;
+  canvas.style.display = "block";
+  screen.appendChild(canvas);
+  const shown = canvas.getBoundingClientRect();
+  const ratio = window.devicePixelRatio || 1;
+  canvas.width = Math.max(1, Math.round(shown.width * ratio));
+  canvas.height = Math.max(1, Math.round(shown.height * ratio));
+  canvas.focus();
+  const gl = canvas.getContext("webgl", {alpha: false, depth: true, stencil: true, antialias: false,
+                                         premultipliedAlpha: false, preserveDrawingBuffer: false});
 
   // The six faces, each corner as s, t, x, y, z.
   const FACES = [
@@ -15,6 +35,8 @@
     [[1, 0, 1, -1, -1], [1, 1, 1, 1, -1], [0, 1, 1, 1, 1], [0, 0, 1, -1, 1]],
     [[0, 0, -1, -1, -1], [1, 0, -1, -1, 1], [1, 1, -1, 1, 1], [0, 1, -1, 1, -1]],
   ];
+  // The view: the cube this far in front of the eye.
+  const DISTANCE = 6;
 
   function shader(type, source) {
     const made = gl.createShader(type);
@@ -49,20 +71,22 @@
   gl.vertexAttribPointer(position, 3, gl.FLOAT, false, 20, 0);
   gl.vertexAttribPointer(texel, 2, gl.FLOAT, false, 20, 12);
 
-  // A 45-degree perspective with near 0.1 and far 100, the cube 5 units away; column-major.
+  // A 45-degree vertical field of view for the buffer's aspect, near 0.1 and far 100, times the
+  // step back to the cube; column-major.
   const aspect = canvas.width / canvas.height;
   const focal = 1 / Math.tan(Math.PI / 8);
-  const near = 0.1, far = 100;
+  const near = Math.fround(0.1), far = 100;
+  const depth = (far + near) / (near - far), shift = 2 * far * near / (near - far);
   const transform = new Float32Array([
     focal / aspect, 0, 0, 0,
     0, focal, 0, 0,
-    0, 0, (far + near) / (near - far), -1,
-    0, 0, 5 * (far + near) / (far - near) + 2 * far * near / (near - far), 5,
+    0, 0, depth, -1,
+    0, 0, shift - DISTANCE * depth, DISTANCE,
   ]);
   gl.uniformMatrix4fv(gl.getUniformLocation(program, "transform"), false, transform);
 
   // qor.tga as the build writes it: uncompressed 24-bit, bottom row first, which is also the
-  // order WebGL takes rows in.
+  // order WebGL takes rows in. Linear filters, no mipmaps, the wrap left as the program leaves it.
   function upload(data) {
     const bytes = new Uint8Array(data);
     const width = bytes[12] | bytes[13] << 8, height = bytes[14] | bytes[15] << 8;
@@ -77,22 +101,34 @@
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGB, width, height, 0, gl.RGB, gl.UNSIGNED_BYTE, rgb);
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
   }
+
+  // The program's unpaced yield: one pixel of the frame read back, which waits until the frame is
+  // drawn, then a message posted to itself, a task of its own that the browser runs as soon as it
+  // has run what waits before it, with no display frame in between.
+  const unpaced = new URLSearchParams(location.search).has("unpaced");
+  const channel = new MessageChannel();
+  channel.port1.onmessage = draw;
+  const pixel = new Uint8Array(4);
 
   function draw() {
-    gl.clearColor(0, 0, 0, 0.5);
     gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
     gl.drawArrays(gl.TRIANGLES, 0, corners.length / 5);
-    requestAnimationFrame(draw);
+    if (unpaced) {
+      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+      channel.port2.postMessage(null);
+    } else {
+      requestAnimationFrame(draw);
+    }
   }
 
+  gl.clearColor(0, 0, 0, 0);
   gl.enable(gl.DEPTH_TEST);
   gl.depthFunc(gl.LEQUAL);
   gl.viewport(0, 0, canvas.width, canvas.height);
-  fetch("qor.tga").then(function (response) { return response.arrayBuffer(); }).then(function (data) {
-    upload(data);
-    draw();
-  });
+  fetch("qor.tga", {cache: "no-store"}).then(function (response) { return response.arrayBuffer(); })
+    .then(function (data) {
+      upload(data);
+      draw();
+    });
 })();

@@ -5,8 +5,9 @@ classic WebDriver (webdriver.py), the last two as windows on a private Xvfb unde
 is a canvas of the page; the console's errors are the program's standard error; a message box is
 an alert; a hidden page is a minimised window. Frames are counted from outside the program, as on
 the desktop, the same way on every engine: a script the server puts into the page before its own
-counts the requests for a display frame the program makes at each swap, and the canvases that
-made them. One browser serves every start of a session, each start on a fresh page. Beyond what
+counts the program's swaps (its yields to the browser at each, for a display frame or, unpaced, for
+a message it posts itself), and the canvases that made them. The stories' sessions open the page
+unpaced (tests/README.md says which stories choose, and why). One browser serves every start of a session, each start on a fresh page. Beyond what
 every session offers, the page's own: its layout, its buttons clicked and held by the mouse or a
 finger, other devices' screens, files given or dropped, and the page opened as a file."""
 
@@ -62,11 +63,14 @@ LAYOUT = """
 
 
 class BrowserSession(Session):
-    def __init__(self, name, page="velta.html", build=None, engine="chromium"):
+    def __init__(self, name, page="velta.html", build=None, engine="chromium", paced=True):
         """The page's files come from build, else from the folder VELTA_WEB_BUILD names; engine is
-        one of ENGINES."""
+        one of ENGINES; the page is opened paced by the display unless paced is False, and then as
+        page?unpaced (start() may say otherwise for one start)."""
         super().__init__(name)
         self.page = page
+        self.paced = paced
+        self.paced_now = paced
         self.build = build
         self.engine = engine
         self.make_driver, self.windowed = ENGINES[engine]
@@ -85,11 +89,11 @@ class BrowserSession(Session):
 
     # The program.
 
-    def start(self, texture=DEFAULT, environment=None, prepare=None, webgl=True, from_file=False):
+    def start(self, texture=DEFAULT, environment=None, prepare=None, webgl=True, from_file=False, paced=None):
         """Serves a fresh copy of the page's folder whose qor.tga holds the texture (DEFAULT: the
         build's; None: none at all) and opens the page, in the session's browser once it has one:
-        a browser without WebGL unless webgl, and the page from its file rather than from the
-        server if from_file."""
+        a browser without WebGL unless webgl, the page from its file rather than from the server
+        if from_file, and paced by the display or not as paced says (None: as the session is)."""
         if environment:
             raise AssertionError("the page takes no environment")
         self.end_program()
@@ -120,6 +124,7 @@ class BrowserSession(Session):
                 self.browser.set_screen(**self.screen)
         self.browser.forget()
         self.from_file = from_file
+        self.paced_now = self.paced if paced is None else paced
         self.browser.open(self.page_url())
         self.started = True
 
@@ -134,9 +139,10 @@ class BrowserSession(Session):
         return self.display.env
 
     def page_url(self):
+        query = "" if self.paced_now else "?unpaced"
         if self.from_file:
-            return f"file://{os.path.join(self.folder, self.page)}"
-        return self.server.url(f"{PAGE_FOLDER}/{self.page}")
+            return f"file://{os.path.join(self.folder, self.page)}{query}"
+        return self.server.url(f"{PAGE_FOLDER}/{self.page}{query}")
 
     def visit(self, url):
         """Has the browser open another address, as a user typing it would."""
@@ -253,6 +259,14 @@ class BrowserSession(Session):
     def first_frame_ms(self):
         """Milliseconds from the navigation to the first swap, once there has been one."""
         return self.browser.evaluate("window.veltaFrames && veltaFrames.firstSwapAt || null")
+
+    def count_display_frames(self):
+        """From now on counts the browser's own display frames too, beside the program's swaps."""
+        self.browser.evaluate("veltaFrames.countDisplayFrames(), true")
+
+    def swaps_at_display_frames(self):
+        """The program's swaps so far at each display frame counted since count_display_frames()."""
+        return self.browser.evaluate("veltaFrames.swapsAtDisplayFrame")
 
     def browser_cpu_seconds(self):
         """Processor time of the browser and every process it started (renderer, GPU) so far."""

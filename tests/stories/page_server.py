@@ -8,19 +8,24 @@ import functools
 import http.server
 import threading
 
-# Counts the program's requests for a display frame (one at each swap) and the canvases that
-# made them.
+# Counts the program's swaps, and the canvases that made them: at each swap the program yields to
+# the browser, until the next display frame (a request for an animation frame) or, on an unpaced
+# page, until its next turn (a message posted to itself), and both are counted alike. Apart from
+# them, on request, the browser's own display frames, by an animation frame loop of the counter's.
 FRAME_COUNTER = """
 (function () {
   const request = window.requestAnimationFrame.bind(window);
+  const post = MessagePort.prototype.postMessage;
   const counted = new WeakSet();
-  // While holding, the program's next request waits here: it stands still after that swap.
-  window.veltaFrames = {swaps: 0, windows: 0, holding: false, held: null, swapsWhenHidden: null};
+  // While holding, the program's next yield waits here: it stands still after that swap.
+  window.veltaFrames = {swaps: 0, windows: 0, holding: false, held: null, swapsWhenHidden: null,
+                        displayFrames: 0, swapsAtDisplayFrame: []};
   // Heard before any listener of the page's own, so before the program can learn of it.
   document.addEventListener("visibilitychange", function () {
     veltaFrames.swapsWhenHidden = document.hidden ? veltaFrames.swaps : null;
   });
-  window.requestAnimationFrame = function (callback) {
+  // A swap, which goes on by resume() unless held.
+  function swapped(resume) {
     const canvas = document.querySelector("#screen canvas");
     veltaFrames.swaps += 1;
     if (veltaFrames.swaps === 1)
@@ -29,18 +34,34 @@ FRAME_COUNTER = """
       counted.add(canvas);
       veltaFrames.windows += 1;
     }
-    if (veltaFrames.holding) {
-      veltaFrames.held = callback;
-      return 0;
-    }
-    return request(callback);
+    if (!veltaFrames.holding)
+      return resume();
+    veltaFrames.held = resume;
+    return 0;
+  }
+  window.requestAnimationFrame = function (callback) {
+    return swapped(function () { return request(callback); });
+  };
+  MessagePort.prototype.postMessage = function (...message) {
+    swapped(() => post.apply(this, message));
   };
   veltaFrames.release = function () {
-    const callback = veltaFrames.held;
+    const resume = veltaFrames.held;
     veltaFrames.holding = false;
     veltaFrames.held = null;
-    if (callback)
-      request(callback);
+    if (resume)
+      resume();
+  };
+  // From now on, the display frames the browser runs, with the swaps counted at each.
+  veltaFrames.countDisplayFrames = function () {
+    if (veltaFrames.countingDisplayFrames)
+      return;
+    veltaFrames.countingDisplayFrames = true;
+    request(function frame() {
+      veltaFrames.displayFrames += 1;
+      veltaFrames.swapsAtDisplayFrame.push(veltaFrames.swaps);
+      request(frame);
+    });
   };
   // While holding turns, the program's next wait for the browser's turn (a timer without delay,
   // which it sets only while it draws nothing) stands still: only an event of the page wakes it.

@@ -1,7 +1,8 @@
 """What only the page does: the end it shows, with Start again where the canvas was, and the
 reload that starts VELTA again, the missing texture's alert with its console line, a hidden page
-standing for a minimised window (also when it is hidden while the program waits for the browser's
-turn), a lost WebGL context coming back as F1 brings a window back, F1 kept from the browser, a
+standing for a minimised window, paced by the display and unpaced (also when it is hidden while the
+program waits for the browser's turn), the unpaced page drawing more frames than the display shows
+and the paced one a frame each, a lost WebGL context coming back as F1 brings a window back, F1 kept from the browser, a
 picture of one's own given to the page, run-length and colour-mapped TGA files converted, also one
 dropped on the page, the page opened as a file saying how to serve it, a browser without WebGL,
 and nothing fetched from outside the page's folder."""
@@ -52,12 +53,18 @@ DAMAGED = header(image_type=10) + run_length(pixels(), 3)[:-40]
 HIDDEN_WATCH = 2
 # Frames Right is held for after a lost context: enough for a spin that shows between two pictures.
 HELD_SWAPS = 100
+# The page opened paced by the display (velta.html) and unpaced (velta.html?unpaced).
+PACINGS = {"paced": True, "unpaced": False}
+# Display frames over which the frames drawn are counted: a second's at 60 a second.
+DISPLAY_FRAMES = 60
 
 
 class PageStory(StoryCase):
-    def start_at_rest(self, *needs):
-        session = self.open_session("page", *needs)
-        session.start()
+    def start_at_rest(self, *needs, paced=None):
+        """The page started, once the cube shows at rest; the session is the test's first, or the
+        one it has (paced: as start() takes it)."""
+        session = self.session or self.open_session("page", *needs)
+        session.start(paced=paced)
         window = session.wait_for_window()
         session.focus(window)
         texture = read_tga(os.environ["VELTA_TEXTURE"])
@@ -130,24 +137,50 @@ class PageStory(StoryCase):
             session.key_up(key)
 
     def test_hidden_page_draws_nothing_and_escape_waits(self):
-        session, window, _, rest = self.start_at_rest()
-        session.minimise(window)
-        # Not a frame from the moment the page was hidden: the one under way then ends, and the
-        # program, minimised, draws no other.
-        hidden_frames = session.frames_when_hidden()
-        self.watch_hidden("Escape", hidden_frames)
-        # A key pressed on the hidden page still reaches the program.
-        self.watch_hidden("l", hidden_frames)
+        for pacing, paced in PACINGS.items():
+            with self.subTest(pacing):
+                session, window, _, rest = self.start_at_rest(paced=paced)
+                session.minimise(window)
+                # Not a frame from the moment the page was hidden: the one under way then ends
+                # (paced) or comes back at once (unpaced), and the program, minimised, draws no other.
+                hidden_frames = session.frames_when_hidden()
+                self.watch_hidden("Escape", hidden_frames)
+                # A key pressed on the hidden page still reaches the program.
+                self.watch_hidden("l", hidden_frames)
 
-        session.restore(window)
-        session.wait_frames(10, "frames once the page shows again")
-        ratio = brightness(self.still_shot(window, "shown-again")) / brightness(rest)
-        self.assertTrue(LIT_RATIO[0] < ratio < LIT_RATIO[1],
-                        f"L on the hidden page did not light the cube: brightness ratio {ratio:.3f}")
-        self.end_with_escape(window)
+                session.restore(window)
+                session.wait_frames(10, "frames once the page shows again")
+                ratio = brightness(self.still_shot(window, f"shown-again-{pacing}")) / brightness(rest)
+                self.assertTrue(LIT_RATIO[0] < ratio < LIT_RATIO[1],
+                                f"{pacing}: L on the hidden page did not light the cube: brightness ratio "
+                                f"{ratio:.3f}")
+                self.end_with_escape(window)
+
+    def test_unpaced_page_draws_more_frames_than_the_display_shows_and_a_paced_one_as_many(self):
+        session = self.open_session("page")
+        for pacing, paced in PACINGS.items():
+            with self.subTest(pacing):
+                session.start(paced=paced)
+                window = self.window_at_focus()
+                session.wait_frames(1, "a first frame")
+                # Counted, not timed: the swaps between the first display frame and the last of a
+                # second's, as the page itself counts both.
+                session.count_display_frames()
+                at = wait_until(lambda: (swaps := session.swaps_at_display_frames()) and len(swaps) > DISPLAY_FRAMES
+                                and swaps, f"{DISPLAY_FRAMES} display frames",
+                                seen=lambda: f"swaps at the display frames {session.swaps_at_display_frames()}, "
+                                             f"the program {session.state()}")
+                drawn = at[DISPLAY_FRAMES] - at[0]
+                if paced:
+                    self.assertEqual(drawn, DISPLAY_FRAMES,
+                                     f"the paced page drew {drawn} frames over {DISPLAY_FRAMES} display frames")
+                else:
+                    self.assertGreater(drawn, DISPLAY_FRAMES,
+                                       f"the unpaced page drew {drawn} frames over {DISPLAY_FRAMES} display frames")
+                self.end_with_escape(window)
 
     def test_page_hidden_while_the_program_waits_for_its_turn_draws_nothing(self):
-        session, window, _, _ = self.start_at_rest("page_blur")
+        session, window, _, _ = self.start_at_rest("page_blur", paced=True)
         # Losing the focus is an event, after which the program waits for the browser's turn before
         # it draws again; held there, it is woken by the hiding alone.
         session.hold_turns()

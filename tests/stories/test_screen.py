@@ -60,7 +60,8 @@ class ScreenStory(StoryCase):
     def start_on(self, screen):
         session = self.session
         session.set_screen(*screen)
-        session.start()
+        # Paced: a picture taken as the layout changes must show a frame drawn since (tests/README.md).
+        session.start(paced=True)
         return session.wait_for_window()
 
     def test_each_screen_is_laid_out_sharp_and_framed(self):

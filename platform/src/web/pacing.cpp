@@ -2,8 +2,8 @@
 
 #include <emscripten.h>
 
-// Only the first two suspend the program (the build names them). The wake-ups run as microtasks, after the event handler that asked for them has returned, so
-// that the loop never resumes inside a handler.
+// Only three of these suspend the program (the build names them). The wake-ups run as microtasks, after the event
+// handler that asked for them has returned, so that the loop never resumes inside a handler.
 EM_JS(void, WaitForDisplayFrame, (), {
     Asyncify.handleSleep(function(wakeUp) {
         var woken = false;
@@ -21,6 +21,35 @@ EM_JS(void, WaitForDisplayFrame, (), {
         if (!document.hidden)
             document.addEventListener("visibilitychange", onHidden);
         requestAnimationFrame(wake);
+    });
+});
+
+// One pixel of the frame read back, which waits until the frame is drawn: a browser that takes frames to draw
+// later would otherwise take them faster than it draws them and seldom get to draw the page itself (headless
+// Chromium drew it about once in five seconds). GLctx is the current WebGL context, if any.
+EM_JS(void, WaitForFrameDrawn, (), {
+    if (!GLctx)
+        return;
+    var pixel = Module["readPixel"] || (Module["readPixel"] = new Uint8Array(4));
+    GLctx.readPixels(0, 0, 1, 1, GLctx.RGBA, GLctx.UNSIGNED_BYTE, pixel);
+});
+
+// A message to itself is a task of its own, which the browser runs after what waits before it (input, drawing the
+// page) and, unlike a timer, without a minimum delay.
+EM_JS(void, WaitForPostedTurn, (), {
+    Asyncify.handleSleep(function(wakeUp) {
+        var channel = Module["turnChannel"];
+        if (!channel) {
+            channel = Module["turnChannel"] = new MessageChannel();
+            channel.port1.onmessage = function() {
+                var wake = Module["wakePostedTurn"];
+                Module["wakePostedTurn"] = null;
+                if (wake)
+                    wake();
+            };
+        }
+        Module["wakePostedTurn"] = wakeUp;
+        channel.port2.postMessage(null);
     });
 });
 
@@ -45,9 +74,16 @@ EM_JS(void, WakeLoop, (), {
         Module["wakeWaitingLoop"]();
 });
 
+EM_JS(int, PageAsksUnpaced, (), { return Module["unpaced"] ? 1 : 0; });
+
 void WaitForNextFrame()
 {
-    WaitForDisplayFrame();
+    static const int unpaced = PageAsksUnpaced();
+    if (unpaced) {
+        WaitForFrameDrawn();
+        WaitForPostedTurn();
+    } else
+        WaitForDisplayFrame();
 }
 
 void WaitForEvents()
