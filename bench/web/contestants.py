@@ -101,38 +101,32 @@ def process_state(pid):
         return "gone"
 
 
+def thread_files(pids, name):
+    """{(pid, thread id): text} of each thread's /proc/PID/task/TID/NAME; a thread or process that
+    ends while it is read is left out."""
+    texts = {}
+    for pid in pids:
+        try:
+            threads = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for thread in threads:
+            try:
+                with open(f"/proc/{pid}/task/{thread}/{name}") as file:
+                    texts[(pid, thread)] = file.read()
+            except OSError:
+                continue
+    return texts
+
+
 def thread_nanoseconds(pids):
     """{(pid, thread id): nanoseconds on a processor} of the processes' threads, from the
     scheduler's statistics, exact where /proc/PID/stat's clock ticks round to 10 ms."""
-    times = {}
-    for pid in pids:
-        try:
-            threads = os.listdir(f"/proc/{pid}/task")
-        except OSError:
-            continue
-        for thread in threads:
-            try:
-                with open(f"/proc/{pid}/task/{thread}/schedstat") as file:
-                    times[(pid, thread)] = int(file.read().split()[0])
-            except OSError:
-                continue
-    return times
+    return {key: int(text.split()[0]) for key, text in thread_files(pids, "schedstat").items()}
 
 
 def thread_names(pids):
-    names = []
-    for pid in pids:
-        try:
-            threads = os.listdir(f"/proc/{pid}/task")
-        except OSError:
-            continue
-        for thread in threads:
-            try:
-                with open(f"/proc/{pid}/task/{thread}/comm") as file:
-                    names.append(file.read().strip())
-            except OSError:
-                continue
-    return names
+    return [text.strip() for text in thread_files(pids, "comm").values()]
 
 
 def seconds_between(before, after):
