@@ -30,10 +30,7 @@
     program = {
       windowParent: screen,
       unpaced: unpaced,
-      preRun: [function (module) {
-        if (picture)
-          module.FS_createDataFile("/", "qor.tga", picture, true, false);
-      }],
+      picture: picture,
       print: function (line) { console.log(line); },
       printErr: function (line) { console.error(line); },
       onExit: finish,
