@@ -1,16 +1,23 @@
-// The one file the program opens, qor.tga in its working folder, is the picture the page gives
-// it (Module.picture: its bytes, or null for none). The C library's calls for it land here, which
-// spares the page Emscripten's whole file system; standard output and error stay Emscripten's.
+// The program reads one file, qor.tga in its working folder, and writes none: the page gives it
+// the picture's bytes with the call it would give Emscripten's file system
+// (Module.FS_createDataFile), and the C library's calls for the file land here. That spares the
+// page the whole file system; standard output and error stay Emscripten's.
 mergeInto(LibraryManager.library, {
-  // Open descriptors of the picture: descriptor, its bytes and the read position. Each open
-  // reads the picture as it stands then, so that a new one serves the next start.
-  $pageFiles: {next: 3, open: {}},
+  // The files given, by name in the working folder "/", and the open descriptors with their
+  // read positions.
+  $pageFiles: {given: {}, next: 3, open: {}},
 
-  __syscall_open__deps: ['$pageFiles'],
+  // The page's call, there for its preRun: the folder is "/", the program's working folder.
+  $givePageFile__deps: ['$pageFiles'],
+  $givePageFile__postset: 'Module["FS_createDataFile"] = givePageFile;',
+  $givePageFile: function(folder, name, bytes) {
+    pageFiles.given[(folder + "/" + name).replace(/^\/+/, "")] = bytes;
+  },
+
+  __syscall_open__deps: ['$pageFiles', '$givePageFile'],
   __syscall_open: function(path, flags, varargs) {
-    var name = UTF8ToString(path).replace(/^(\.?\/)+/, "");
-    var bytes = Module["picture"];
-    if (name !== "qor.tga" || !bytes)
+    var bytes = pageFiles.given[UTF8ToString(path).replace(/^(\.?\/)+/, "")];
+    if (!bytes)
       return -{{{ cDefine('ENOENT') }}};
     if ((flags & {{{ cDefine('O_ACCMODE') }}}) !== {{{ cDefine('O_RDONLY') }}})
       return -{{{ cDefine('EACCES') }}};

@@ -30,7 +30,10 @@
     program = {
       windowParent: screen,
       unpaced: unpaced,
-      picture: picture,
+      preRun: [function (module) {
+        if (picture)
+          module.FS_createDataFile("/", "qor.tga", picture, true, false);
+      }],
       print: function (line) { console.log(line); },
       printErr: function (line) { console.error(line); },
       onExit: finish,
