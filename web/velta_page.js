@@ -10,8 +10,9 @@
   const keys = document.getElementById("keys");
   const fullScreenButton = keys.querySelector("[data-action=fullscreen]");
   // The running program, the picture it was started with (null: none, there being no qor.tga
-  // beside the page; or a promise of either), and the picture to start it with once it has ended. The program is window.veltaProgram too,
-  // for the console: veltaProgram.requestClose() asks it to end.
+  // beside the page; or a promise of either), and the picture to start it with once it has
+  // ended. The program is window.veltaProgram too, for the console: veltaProgram.requestClose()
+  // asks it to end.
   let program = null;
   let lastPicture = null;
   let nextPicture = null;
