@@ -10,8 +10,9 @@
   const keys = document.getElementById("keys");
   const fullScreenButton = keys.querySelector("[data-action=fullscreen]");
   // The running program, the picture it was started with (null: none, there being no qor.tga
-  // beside the page), and the picture to start it with once it has ended. The program is window.veltaProgram too,
-  // for the console: veltaProgram.requestClose() asks it to end.
+  // beside the page; or a promise of either), and the picture to start it with once it has
+  // ended. The program is window.veltaProgram too, for the console: veltaProgram.requestClose()
+  // asks it to end.
   let program = null;
   let lastPicture = null;
   let nextPicture = null;
@@ -21,6 +22,8 @@
   // rather than at the display's rate.
   const unpaced = new URLSearchParams(location.search).has("unpaced");
 
+  // The picture may still be on its way (a promise of it): the program's code comes meanwhile,
+  // and only its main waits for the picture.
   function start(picture) {
     end.hidden = true;
     delete document.body.dataset.exitStatus;
@@ -31,8 +34,12 @@
       windowParent: screen,
       unpaced: unpaced,
       preRun: [function (module) {
-        if (picture)
-          module.FS_createDataFile("/", "qor.tga", picture, true, false);
+        module.addRunDependency("qor.tga");
+        Promise.resolve(picture).then(function (data) {
+          if (data)
+            module.FS_createDataFile("/", "qor.tga", data, true, false);
+          module.removeRunDependency("qor.tga");
+        });
       }],
       print: function (line) { console.log(line); },
       printErr: function (line) { console.error(line); },
@@ -322,8 +329,8 @@
     return;
   }
 
-  fetch("qor.tga", {cache: "no-store"})
+  start(fetch("qor.tga", {cache: "no-store"})
     .then(function (response) { return response.ok ? response.arrayBuffer() : null; })
     .catch(function () { return null; })
-    .then(function (data) { start(data ? new Uint8Array(data) : null); });
+    .then(function (data) { return data ? new Uint8Array(data) : null; }));
 })();

@@ -58,8 +58,6 @@ RECORDED(GLenum, glGetError, (void), ())
 RECORDED(void, glGetIntegerv, (GLenum pname, GLint *data), (pname, data))
 RECORDED(void, glGetProgramiv, (GLuint program, GLenum pname, GLint *params),
          (program, pname, params))
-RECORDED(void, glGetShaderiv, (GLuint shader, GLenum pname, GLint *params),
-         (shader, pname, params))
 RECORDED(GLint, glGetUniformLocation, (GLuint program, const GLchar *name), (program, name))
 RECORDED(void, glLinkProgram, (GLuint program), (program))
 RECORDED(void, glPixelStorei, (GLenum pname, GLint param), (pname, param))

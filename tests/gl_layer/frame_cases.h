@@ -33,13 +33,14 @@ struct ViewCase {
     float rotationY;
 };
 
-// At rest, and turned so that two or three faces show, each unlit and lit; and lit with flat
-// shading, where each quad takes one vertex's colour.
+// At rest, and turned so that two or three faces show, each unlit and lit; lit with flat
+// shading, where each quad takes one vertex's colour; and unlit again, as after the light is
+// switched off.
 const ViewCase VIEW_CASES[] = {
     {false, false, 0.0f, 0.0f},  {false, false, 30.0f, 45.0f}, {false, false, -25.0f, 160.0f},
     {false, false, 110.0f, -70.0f}, {true, false, 0.0f, 0.0f},  {true, false, 30.0f, 45.0f},
     {true, false, -25.0f, 160.0f}, {true, false, 110.0f, -70.0f}, {true, true, 30.0f, 45.0f},
-    {true, true, -25.0f, 160.0f},
+    {true, true, -25.0f, 160.0f}, {false, false, 30.0f, 45.0f},
 };
 constexpr int VIEW_CASE_COUNT = sizeof(VIEW_CASES) / sizeof(VIEW_CASES[0]);
 

@@ -227,7 +227,7 @@ TEST_F(GlLayerTest, NewContextStartsUnlitAndDrawsItsOwnTexture)
 {
     ASSERT_NO_FATAL_FAILURE(RenderReferenceFrames(0));
     ASSERT_EQ(StartScene(), 1);
-    DrawView(VIEW_CASES[VIEW_CASE_COUNT - 1]);
+    DrawView(ViewCase{true, true, -25.0f, 160.0f});
     ASSERT_NO_FATAL_FAILURE(RecreateContext());
     ASSERT_EQ(StartScene(), 1);
     // Lighting stays as the new context has it: off.
@@ -271,13 +271,14 @@ struct FrameCallsCase {
 };
 
 const FrameCallsCase FRAME_CALLS_CASES[] = {
-    // Rgb24: the upload leaves the texture bound, and a picture that OpenGL ES repeats itself
-    // needs no inner size.
-    {0, {"glClear", "glUniform1i", "glBufferData", "glDrawArrays"}},
-    // Rgb24NonPowerOfTwo: the shader repeats it, given its inner size.
-    {3, {"glClear", "glUniform1i", "glUniform1i", "glUniform2f", "glBufferData", "glDrawArrays"}},
-    // NoPixels: untextured, as the uniform starts.
-    {4, {"glClear", "glBufferData", "glDrawArrays"}},
+    // Rgb24: the upload leaves the texture bound, and the unlit cube with a picture that OpenGL
+    // ES repeats itself is drawn by the program a new context starts with, which has no uniforms.
+    {0, {"glClear", "glBufferData", "glDrawArrays"}},
+    // Rgb24NonPowerOfTwo: the full program repeats it, given its inner size.
+    {3, {"glClear", "glUseProgram", "glUniform1i", "glUniform1i", "glUniform2f", "glBufferData",
+         "glDrawArrays"}},
+    // NoPixels: the full program, untextured as its uniform starts.
+    {4, {"glClear", "glUseProgram", "glBufferData", "glDrawArrays"}},
 };
 
 const std::vector<std::string> STEADY_FRAME = {"glClear", "glBufferSubData", "glDrawArrays"};
