@@ -60,11 +60,11 @@ DISPLAY_FRAMES = 60
 
 
 class PageStory(StoryCase):
-    def start_at_rest(self, *needs, paced=None):
+    def start_at_rest(self, *needs, paced=None, own_browser=False):
         """The page started, once the cube shows at rest; the session is the test's first, or the
-        one it has (paced: as start() takes it)."""
+        one it has (paced, own_browser: as start() takes them)."""
         session = self.session or self.open_session("page", *needs)
-        session.start(paced=paced)
+        session.start(paced=paced, own_browser=own_browser)
         window = session.wait_for_window()
         session.focus(window)
         texture = read_tga(os.environ["VELTA_TEXTURE"])
@@ -180,7 +180,7 @@ class PageStory(StoryCase):
                 self.end_with_escape(window)
 
     def test_page_hidden_while_the_program_waits_for_its_turn_draws_nothing(self):
-        session, window, _, _ = self.start_at_rest("page_blur", paced=True)
+        session, window, _, _ = self.start_at_rest("page_blur", paced=True, own_browser=True)
         # Losing the focus is an event, after which the program waits for the browser's turn before
         # it draws again; held there, it is woken by the hiding alone.
         session.hold_turns()
