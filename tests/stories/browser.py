@@ -117,7 +117,9 @@ class SharedBrowser:
         try:
             browser.tidy()
             wait_until(lambda: browser.evaluate(BROWSER_STATE) == shared.first_state,
-                       f"the {shared.engine} browser as it started", TIDY_BOUND)
+                       f"the {shared.engine} browser as it started", TIDY_BOUND,
+                       seen=lambda: f"{BROWSER_STATE} is {browser.evaluate(BROWSER_STATE)}, "
+                                    f"not {shared.first_state}")
         except (AssertionError, OSError) as error:
             print(f"the {shared.engine} browser the stories share is replaced: {error}", file=sys.stderr)
             shared.close()
