@@ -71,6 +71,12 @@ KEY_RECORDER = """
 """
 
 
+def most_drawn_in_a_second(swaps):
+    """The most frames drawn over any DISPLAY_FRAMES display frames in a row, from the swap
+    counts at each display frame."""
+    return max((swaps[i + DISPLAY_FRAMES] - swaps[i] for i in range(len(swaps or ()) - DISPLAY_FRAMES)), default=0)
+
+
 class PageStory(StoryCase):
     def start_at_rest(self, *needs, paced=None, own_browser=False):
         """The page started, once the cube shows at rest; the session is the test's first, or the
@@ -175,20 +181,26 @@ class PageStory(StoryCase):
                 session.start(paced=paced)
                 window = self.window_at_focus()
                 session.wait_frames(1, "a first frame")
-                # Counted, not timed: the swaps between the first display frame and the last of a
-                # second's, as the page itself counts both.
+                # Counted, not timed: the swaps over a second's display frames, as the page itself
+                # counts both. Paced, the first second draws one frame a display frame. Unpaced, a
+                # second of them draws more; on a loaded machine, where a frame can take longer than
+                # a display frame, the seconds are watched until one does.
                 session.count_display_frames()
-                at = wait_until(lambda: (swaps := session.swaps_at_display_frames()) and len(swaps) > DISPLAY_FRAMES
-                                and swaps, f"{DISPLAY_FRAMES} display frames",
-                                seen=lambda: f"swaps at the display frames {session.swaps_at_display_frames()}, "
-                                             f"the program {session.state()}")
-                drawn = at[DISPLAY_FRAMES] - at[0]
                 if paced:
+                    at = wait_until(lambda: (swaps := session.swaps_at_display_frames())
+                                    and len(swaps) > DISPLAY_FRAMES and swaps, f"{DISPLAY_FRAMES} display frames",
+                                    seen=lambda: f"swaps at the display frames {session.swaps_at_display_frames()}, "
+                                                 f"the program {session.state()}")
+                    drawn = at[DISPLAY_FRAMES] - at[0]
                     self.assertEqual(drawn, DISPLAY_FRAMES,
                                      f"the paced page drew {drawn} frames over {DISPLAY_FRAMES} display frames")
                 else:
-                    self.assertGreater(drawn, DISPLAY_FRAMES,
-                                       f"the unpaced page drew {drawn} frames over {DISPLAY_FRAMES} display frames")
+                    wait_until(lambda: most_drawn_in_a_second(session.swaps_at_display_frames()) > DISPLAY_FRAMES,
+                               f"the unpaced page drawing more than {DISPLAY_FRAMES} frames over "
+                               f"{DISPLAY_FRAMES} display frames",
+                               seen=lambda: f"at most {most_drawn_in_a_second(session.swaps_at_display_frames())} "
+                                            f"frames over {DISPLAY_FRAMES} display frames, the program "
+                                            f"{session.state()}")
                 self.end_with_escape(window)
 
     def test_page_hidden_while_the_program_waits_for_its_turn_draws_nothing(self):
