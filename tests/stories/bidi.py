@@ -75,6 +75,8 @@ class Browser(Driver):
         top = self.call("browsingContext.getTree")["contexts"][0]
         self.context = top["context"]
         self.x_window = None
+        self.minimised = False
+        self.screen_set = False
         self.call("session.subscribe", events=EVENTS, contexts=[self.context])
 
     def fail_if_gone(self):
@@ -125,8 +127,17 @@ class Browser(Driver):
 
     def set_screen(self, width, height, ratio, touch):
         # The viewport and its density only: Firefox's driver emulates no phone, nor its touch screen.
+        self.screen_set = True
         self.call("browsingContext.setViewport", context=self.context, viewport={"width": width, "height": height},
                   devicePixelRatio=ratio)
+
+    def reset_screen(self):
+        if self.screen_set:
+            self.call("browsingContext.setViewport", context=self.context, viewport=None, devicePixelRatio=None)
+            self.screen_set = False
+
+    def release_input(self):
+        self.call("input.releaseActions", context=self.context)
 
     def screenshot(self, box):
         left, top, width, height = box
@@ -141,10 +152,16 @@ class Browser(Driver):
         # By the window manager, as a user minimises it: the remote agent of Firefox ESR 140 (Debian 12's
         # without its security updates) has no command for it.
         self.x_window = self.xdotool("search", "--onlyvisible", "--pid", str(self.run.pid)).split()[0]
+        self.minimised = True
         self.xdotool("windowminimize", self.x_window)
 
     def restore(self):
         self.xdotool("windowactivate", self.x_window)
+        self.minimised = False
+
+    def restore_window(self):
+        if self.minimised:
+            self.restore()
 
     def xdotool(self, *arguments):
         """What xdotool says, run on the browser's display."""

@@ -7,13 +7,20 @@ an alert; a hidden page is a minimised window. Frames are counted from outside t
 the desktop, the same way on every engine: a script the server puts into the page before its own
 counts the program's swaps (its yields to the browser at each, for a display frame or, unpaced, for
 a message it posts itself), and the canvases that made them. The stories' sessions open the page
-unpaced (tests/README.md says which stories choose, and why). One browser serves every start of a session, each start on a fresh page. Beyond what
-every session offers, the page's own: its layout, its buttons clicked and held by the mouse or a
-finger, other devices' screens, files given or dropped, and the page opened as a file."""
+unpaced (tests/README.md says which stories choose, and why).
 
+One browser serves every start of a session, each start on a fresh page. The stories' sessions go
+further: one browser of each engine serves all the sessions of a process (a story file's run),
+put back as it started after each session and closed as the process ends (SharedBrowser); a start
+without WebGL, or one that asks, takes a browser of its own. Beyond what every session offers, the page's own: its
+layout, its buttons clicked and held by the mouse or a finger, other devices' screens, files given
+or dropped, and the page opened as a file."""
+
+import atexit
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 
 import bidi
@@ -60,23 +67,98 @@ LAYOUT = """
   };
 })()
 """
+# What a story may change about the browser and must not leave to the next: the viewport, the pixel
+# density, a touch screen, whether the page is shown and has the focus, full screen.
+BROWSER_STATE = ("[innerWidth, innerHeight, devicePixelRatio, navigator.maxTouchPoints, document.visibilityState,"
+                 " document.hasFocus(), !!document.fullscreenElement]")
+# How long a browser put back may take to show its first state again, in seconds.
+TIDY_BOUND = 10
+
+
+class SharedBrowser:
+    """The browser with WebGL of one engine that all the stories' sessions of this process use in
+    turn, and the display it runs on; closed as the process ends."""
+
+    of_engine = {}
+
+    @classmethod
+    def take(cls, engine, make_driver, windowed):
+        """The engine's browser, made if there is none yet or the last one has gone."""
+        shared = cls.of_engine.get(engine)
+        if shared is not None and not shared.browser.running():
+            shared.close()
+            shared = None
+        if shared is None:
+            shared = cls.of_engine[engine] = cls(engine, make_driver, windowed)
+        if shared.taken:
+            raise AssertionError(f"two sessions at once want the {engine} browser the stories share")
+        shared.taken = True
+        return shared.browser
+
+    def __init__(self, engine, make_driver, windowed):
+        self.engine = engine
+        self.taken = False
+        self.display = None
+        if windowed:
+            self.display = XServer(*SCREEN)
+            self.display.start_window_manager()
+        self.browser = make_driver(f"{engine} shared by the stories", self.display.env if self.display else None)
+        self.browser.open("about:blank")
+        self.first_state = self.browser.evaluate(BROWSER_STATE)
+
+    @classmethod
+    def give_back(cls, browser):
+        """Puts the browser back as it started; one that cannot be is closed, and the next session
+        gets a new one. False if the browser is not a shared one."""
+        shared = next((shared for shared in cls.of_engine.values() if shared.browser is browser), None)
+        if shared is None:
+            return False
+        shared.taken = False
+        try:
+            browser.tidy()
+            wait_until(lambda: browser.evaluate(BROWSER_STATE) == shared.first_state,
+                       f"the {shared.engine} browser as it started", TIDY_BOUND,
+                       seen=lambda: f"{BROWSER_STATE} is {browser.evaluate(BROWSER_STATE)}, "
+                                    f"not {shared.first_state}")
+        except (AssertionError, OSError) as error:
+            print(f"the {shared.engine} browser the stories share is replaced: {error}", file=sys.stderr)
+            shared.close()
+        return True
+
+    def close(self):
+        self.browser.close()
+        if self.display is not None:
+            self.display.close()
+        if self.of_engine.get(self.engine) is self:
+            del self.of_engine[self.engine]
+
+    @classmethod
+    def close_all(cls):
+        for shared in list(cls.of_engine.values()):
+            shared.close()
+
+
+atexit.register(SharedBrowser.close_all)
 
 
 class BrowserSession(Session):
-    def __init__(self, name, page="velta.html", build=None, engine="chromium", paced=True):
+    def __init__(self, name, page="velta.html", build=None, engine="chromium", paced=True, shared=False):
         """The page's files come from build, else from the folder VELTA_WEB_BUILD names; engine is
         one of ENGINES; the page is opened paced by the display unless paced is False, and then as
-        page?unpaced (start() may say otherwise for one start)."""
+        page?unpaced (start() may say otherwise for one start); the browser with WebGL is the one
+        the process shares if shared, else the session's own."""
         super().__init__(name)
         self.page = page
         self.paced = paced
         self.paced_now = paced
+        self.shared = shared
         self.build = build
         self.engine = engine
         self.make_driver, self.windowed = ENGINES[engine]
         # Lines the browser itself puts on the page's console, by what says them.
         self.NOISE = self.make_driver.NOISE
         self.browser = None
+        self.browser_shared = False
         self.server = None
         self.display = None
         self.last_frames = {"swaps": 0, "windows": 0}
@@ -89,11 +171,14 @@ class BrowserSession(Session):
 
     # The program.
 
-    def start(self, texture=DEFAULT, environment=None, prepare=None, webgl=True, from_file=False, paced=None):
+    def start(self, texture=DEFAULT, environment=None, prepare=None, webgl=True, from_file=False, paced=None,
+              own_browser=False):
         """Serves a fresh copy of the page's folder whose qor.tga holds the texture (DEFAULT: the
         build's; None: none at all) and opens the page, in the session's browser once it has one:
         a browser without WebGL unless webgl, the page from its file rather than from the server
-        if from_file, and paced by the display or not as paced says (None: as the session is)."""
+        if from_file, and paced by the display or not as paced says (None: as the session is).
+        own_browser: a browser of the session's own even where the stories share one, for a story
+        that takes the page's focus away (lose_focus())."""
         if environment:
             raise AssertionError("the page takes no environment")
         self.end_program()
@@ -115,11 +200,15 @@ class BrowserSession(Session):
             prepare(self.folder)
         scripts = [FRAME_COUNTER] if self.make_driver.HEARS_CONSOLE else [FRAME_COUNTER, CONSOLE_RECORDER]
         self.server = PageServer(root, scripts)
-        if self.browser is not None and self.browser.webgl != webgl:
-            self.browser.close()
-            self.browser = None
+        shared = self.shared and webgl and not own_browser
+        if self.browser is not None and (self.browser.webgl != webgl or self.browser_shared != shared):
+            self.let_go_of_browser()
         if self.browser is None:
-            self.browser = self.make_driver(f"{self.engine} for {self.name}", self.browser_env(), webgl=webgl)
+            if shared:
+                self.browser = SharedBrowser.take(self.engine, self.make_driver, self.windowed)
+            else:
+                self.browser = self.make_driver(f"{self.engine} for {self.name}", self.browser_env(), webgl=webgl)
+            self.browser_shared = shared
             if self.screen:
                 self.browser.set_screen(**self.screen)
         self.browser.forget()
@@ -220,7 +309,12 @@ class BrowserSession(Session):
         self.browser.evaluate("veltaFrames.releaseTurns()")
 
     def lose_focus(self):
-        """The page loses the focus and stays shown, as when another window takes the keyboard."""
+        """The page loses the focus and stays shown, as when another window takes the keyboard.
+        Only in a browser of the session's own: in one the stories share, an earlier story's press
+        or alert may have given its window the focus itself, which an engine's emulated focus
+        going would not take away."""
+        if self.browser_shared:
+            raise AssertionError("the page can lose the focus only in a browser of its own: start(own_browser=True)")
         self.browser.lose_focus()
 
     def end_program(self):
@@ -231,13 +325,20 @@ class BrowserSession(Session):
             self.browser.open("about:blank")
         if self.server is not None:
             self.server.close()
+            self.server = None
         self.started = False
+
+    def let_go_of_browser(self):
+        """Gives the shared browser back, or closes the session's own."""
+        if not SharedBrowser.give_back(self.browser):
+            self.browser.close()
+        self.browser = None
 
     def close(self):
         # The browser first: it ends the program, and it runs on the display the cleanups end.
         if self.browser is not None:
-            self.browser.close()
-            self.browser = None
+            self.end_program()
+            self.let_go_of_browser()
         super().close()
 
     # Frames.

@@ -70,7 +70,13 @@ class Browser(Driver):
             url = json.load(answer)["webSocketDebuggerUrl"]
         self.handlers = []
         self.session = None
+        # What is held, for release_input().
         self.fingers = {}
+        self.keys_down = set()
+        self.mouse_held = None
+        self.screen_set = False
+        self.minimised = False
+        self.focus_emulated = True
         self.socket = JsonSocket(url, "Chromium", self.dispatch, self.run)
         targets = self.call("Target.getTargets", session=False)["targetInfos"]
         self.target = next(target["targetId"] for target in targets if target["type"] == "page")
@@ -132,6 +138,10 @@ class Browser(Driver):
         self.call("Page.reload")
 
     def key(self, down, key):
+        if down:
+            self.keys_down.add(key)
+        else:
+            self.keys_down.discard(key)
         name, code, virtual, text = KEYS[key]
         params = {"type": "keyUp", "key": name, "code": code, "windowsVirtualKeyCode": virtual}
         if down:
@@ -141,6 +151,8 @@ class Browser(Driver):
         self.call("Input.dispatchKeyEvent", **params)
 
     def pointer(self, kind, x, y, button):
+        if kind != "move":
+            self.mouse_held = (x, y, button) if kind == "down" else None
         event = {"down": "mousePressed", "move": "mouseMoved", "up": "mouseReleased"}[kind]
         params = {"type": event, "x": x, "y": y, "button": button or "none"}
         if kind == "move":
@@ -169,9 +181,24 @@ class Browser(Driver):
     def set_screen(self, width, height, ratio, touch):
         """Chromium's emulation of the device: its screen, the viewport, the pixel density and, for a
         phone, the viewport setting honoured and a touch screen."""
+        self.screen_set = True
         self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=ratio,
                   mobile=touch, screenWidth=width, screenHeight=height)
         self.call("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5)
+
+    def reset_screen(self):
+        if self.screen_set:
+            self.call("Emulation.clearDeviceMetricsOverride")
+            self.call("Emulation.setTouchEmulationEnabled", enabled=False)
+            self.screen_set = False
+
+    def release_input(self):
+        for key in list(self.keys_down):
+            self.key(False, key)
+        if self.mouse_held:
+            self.pointer("up", *self.mouse_held)
+        if self.fingers:
+            self.touch("up", dict(self.fingers))
 
     def screenshot(self, box):
         left, top, width, height = box
@@ -183,16 +210,24 @@ class Browser(Driver):
         self.call("Page.handleJavaScriptDialog", accept=True)
 
     def lose_focus(self):
+        self.focus_emulated = False
         self.call("Emulation.setFocusEmulationEnabled", enabled=False)
 
     def minimise(self):
         # An emulated focus keeps the page shown.
         self.lose_focus()
+        self.minimised = True
         self.set_window_state("minimized")
 
     def restore(self):
         self.set_window_state("normal")
+        self.minimised = False
         self.call("Emulation.setFocusEmulationEnabled", enabled=True)
+        self.focus_emulated = True
+
+    def restore_window(self):
+        if self.minimised or not self.focus_emulated:
+            self.restore()
 
     def set_files(self, selector, paths):
         document = self.call("DOM.getDocument")

@@ -4,7 +4,8 @@ navigation and reload, JavaScript evaluated, keys held and let go, the mouse and
 moved and lifted, a rectangle of the page as a picture, alerts and the console, the window
 minimised and restored, a file given to a file input, and the processor time of the browser's
 processes; where the engine's driver offers them, files dropped on the page from outside and the
-viewport set to another device's. What a driver hears as it comes is kept here once."""
+viewport set to another device's. What a driver hears as it comes is kept here once, and so is the
+tidying up that lets the next story have the browser as it started."""
 
 import threading
 
@@ -31,6 +32,32 @@ class Driver:
         """Drops what was heard so far: the next page starts with a console and alerts of its own."""
         with self.lock:
             self.console, self.alerts, self.requests = [], [], []
+
+    def running(self):
+        return self.run.running()
+
+    def tidy(self):
+        """Puts the browser back as it started, for another story: no alert standing, no key, button
+        or finger held, the window shown and its viewport its own, on an empty page, nothing heard."""
+        if self.dialog_open():
+            self.accept_dialog()
+        self.release_input()
+        self.restore_window()
+        self.reset_screen()
+        self.open("about:blank")
+        self.forget()
+
+    def release_input(self):
+        """Lets go of every key, mouse button and finger still held."""
+        raise NotImplementedError
+
+    def restore_window(self):
+        """The window shown and in front again, if it was minimised or had lost the focus."""
+        raise NotImplementedError
+
+    def reset_screen(self):
+        """The viewport and pixel density back to the browser's own, if set_screen() set others."""
+        raise NotImplementedError
 
     # Kept as it comes, from whichever thread hears it.
 

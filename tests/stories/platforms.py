@@ -50,9 +50,10 @@ NO_FILE_DRAG = "drags only the page's own pointers: nothing drags a file from ou
 
 def web_session(name, engine):
     # Only the page's rows drive a browser, with Debian's python3-websocket: no other row needs it.
-    # Unpaced, so that frames come as fast as on the desktop (tests/README.md).
+    # Unpaced, so that frames come as fast as on the desktop, and in the browser the story file's
+    # sessions share (tests/README.md).
     from browser import BrowserSession
-    return BrowserSession(name, engine=engine, paced=False)
+    return BrowserSession(name, engine=engine, paced=False, shared=True)
 
 
 def page_row(name, engine, input_path, can=(), cannot=None):

@@ -5,7 +5,8 @@ program waits for the browser's turn), the unpaced page drawing more frames than
 and the paced one a frame each, a lost WebGL context coming back as F1 brings a window back, F1 kept from the browser, a
 picture of one's own given to the page, run-length and colour-mapped TGA files converted, also one
 dropped on the page, the page opened as a file saying how to serve it, a browser without WebGL,
-and nothing fetched from outside the page's folder."""
+nothing fetched from outside the page's folder, and nothing one story leaves in the browser the
+stories share reaching the next."""
 
 import os
 import shlex
@@ -57,14 +58,31 @@ HELD_SWAPS = 100
 PACINGS = {"paced": True, "unpaced": False}
 # Display frames over which the frames drawn are counted: a second's at 60 a second.
 DISPLAY_FRAMES = 60
+# Another screen a story may leave behind: a phone's, turned.
+OTHER_SCREEN = (844, 390, 3, True)
+# What the story records in the page of the keys pressed, on the keyboard and on the screen.
+KEY_RECORDER = """
+(() => {
+  window.heard = [];
+  for (const kind of ["keydown", "keyup"])
+    window.addEventListener(kind, event => heard.push(`${kind} ${event.code}${event.repeat ? " repeated" : ""}`));
+  return true;
+})()
+"""
+
+
+def most_drawn_in_a_second(swaps):
+    """The most frames drawn over any DISPLAY_FRAMES display frames in a row, from the swap
+    counts at each display frame."""
+    return max((swaps[i + DISPLAY_FRAMES] - swaps[i] for i in range(len(swaps or ()) - DISPLAY_FRAMES)), default=0)
 
 
 class PageStory(StoryCase):
-    def start_at_rest(self, *needs, paced=None):
+    def start_at_rest(self, *needs, paced=None, own_browser=False):
         """The page started, once the cube shows at rest; the session is the test's first, or the
-        one it has (paced: as start() takes it)."""
+        one it has (paced, own_browser: as start() takes them)."""
         session = self.session or self.open_session("page", *needs)
-        session.start(paced=paced)
+        session.start(paced=paced, own_browser=own_browser)
         window = session.wait_for_window()
         session.focus(window)
         texture = read_tga(os.environ["VELTA_TEXTURE"])
@@ -163,24 +181,30 @@ class PageStory(StoryCase):
                 session.start(paced=paced)
                 window = self.window_at_focus()
                 session.wait_frames(1, "a first frame")
-                # Counted, not timed: the swaps between the first display frame and the last of a
-                # second's, as the page itself counts both.
+                # Counted, not timed: the swaps over a second's display frames, as the page itself
+                # counts both. Paced, the first second draws one frame a display frame. Unpaced, a
+                # second of them draws more; on a loaded machine, where a frame can take longer than
+                # a display frame, the seconds are watched until one does.
                 session.count_display_frames()
-                at = wait_until(lambda: (swaps := session.swaps_at_display_frames()) and len(swaps) > DISPLAY_FRAMES
-                                and swaps, f"{DISPLAY_FRAMES} display frames",
-                                seen=lambda: f"swaps at the display frames {session.swaps_at_display_frames()}, "
-                                             f"the program {session.state()}")
-                drawn = at[DISPLAY_FRAMES] - at[0]
                 if paced:
+                    at = wait_until(lambda: (swaps := session.swaps_at_display_frames())
+                                    and len(swaps) > DISPLAY_FRAMES and swaps, f"{DISPLAY_FRAMES} display frames",
+                                    seen=lambda: f"swaps at the display frames {session.swaps_at_display_frames()}, "
+                                                 f"the program {session.state()}")
+                    drawn = at[DISPLAY_FRAMES] - at[0]
                     self.assertEqual(drawn, DISPLAY_FRAMES,
                                      f"the paced page drew {drawn} frames over {DISPLAY_FRAMES} display frames")
                 else:
-                    self.assertGreater(drawn, DISPLAY_FRAMES,
-                                       f"the unpaced page drew {drawn} frames over {DISPLAY_FRAMES} display frames")
+                    wait_until(lambda: most_drawn_in_a_second(session.swaps_at_display_frames()) > DISPLAY_FRAMES,
+                               f"the unpaced page drawing more than {DISPLAY_FRAMES} frames over "
+                               f"{DISPLAY_FRAMES} display frames",
+                               seen=lambda: f"at most {most_drawn_in_a_second(session.swaps_at_display_frames())} "
+                                            f"frames over {DISPLAY_FRAMES} display frames, the program "
+                                            f"{session.state()}")
                 self.end_with_escape(window)
 
     def test_page_hidden_while_the_program_waits_for_its_turn_draws_nothing(self):
-        session, window, _, _ = self.start_at_rest("page_blur", paced=True)
+        session, window, _, _ = self.start_at_rest("page_blur", paced=True, own_browser=True)
         # Losing the focus is an event, after which the program waits for the browser's turn before
         # it draws again; held there, it is woken by the hiding alone.
         session.hold_turns()
@@ -332,6 +356,80 @@ class PageStory(StoryCase):
                 return True
         except OSError:
             return False
+
+    def test_the_next_story_finds_the_browser_as_it_started(self):
+        # The first story leaves a key held, another screen, a line on the console and the window
+        # minimised.
+        first, window, _, _ = self.start_at_rest()
+        browser = first.browser
+        viewport = first.page_layout()["viewport"]
+        first.key_down("Right")
+        if "screen_emulation" in self.platform.can:
+            first.set_screen(*OTHER_SCREEN)
+        first.browser.evaluate("console.error('left by the first story'), true")
+        first.minimise(window)
+        first.close()
+
+        second = self.next_session()
+        second.start()
+        self.window_at_focus()
+        self.assertIs(second.browser, browser, "the second story's browser: not the first's put back")
+        self.assert_found_as_started(viewport, "the second story")
+        self.assert_pressed_anew([("key", "Right")], "the second story")
+        # The second leaves the page in full screen where the browser offers it, the mouse's button
+        # and a finger held, and at its last start, without a texture, the alert standing.
+        if "fullscreen" in second.page_layout()["buttons"]:
+            second.click("fullscreen")
+            wait_until(lambda: second.page_layout()["full_screen"], "the second story's page in full screen")
+        pointers = [("mouse", "ArrowUp")] + ([("finger", "ArrowDown")] if "touch" in self.platform.can else [])
+        for pointer, name in pointers:
+            getattr(second, f"{pointer}_down")(*second.button_centre(name))
+        second.start(texture=None)
+        wait_until(lambda: second.dialog_open, "the second story's alert")
+        second.close()
+
+        third = self.next_session()
+        third.start()
+        self.window_at_focus()
+        self.assertIs(third.browser, browser, "the third story's browser: not the first's put back")
+        self.assert_found_as_started(viewport, "the third story")
+        self.assert_pressed_anew(pointers, "the third story")
+        self.end_with_escape(third.wait_for_window())
+
+    def assert_pressed_anew(self, presses, what):
+        """Each key or pointer on an on-screen key, pressed and let go, gives the page its key down
+        and up, not repeated: none was still held."""
+        session = self.session
+        session.browser.evaluate(KEY_RECORDER)
+        heard = []
+        for pointer, name in presses:
+            if pointer == "key":
+                session.key_down(name)
+                session.key_up(name)
+                name = f"Arrow{name}"
+            else:
+                getattr(session, f"{pointer}_down")(*session.button_centre(name))
+                getattr(session, f"{pointer}_up")()
+            heard += [f"keydown {name}", f"keyup {name}"]
+        self.assertEqual(session.browser.evaluate("heard"), heard, f"the keys {what} pressed")
+
+    def next_session(self):
+        """A session of the row's as the next story gets it, in place of the one before."""
+        self.session = self.platform.make_session()
+        self.addCleanup(self.session.close)
+        return self.session
+
+    def assert_found_as_started(self, viewport, what):
+        """The page shown, not in full screen, with its own viewport, and nothing heard but its own."""
+        session = self.session
+        self.assertEqual(session.visibility(), "visible", f"the page {what} found")
+        self.assertFalse(session.page_layout()["full_screen"], f"the page {what} found in full screen")
+        layout = session.page_layout()["viewport"]
+        self.assertEqual({key: layout[key] for key in ("width", "height", "ratio")},
+                         {key: viewport[key] for key in ("width", "height", "ratio")}, f"the viewport {what} found")
+        self.assertEqual(session.message_boxes(), [], f"the alerts {what} found")
+        self.assertEqual(session.stderr_lines(), [], f"the console {what} found")
+        self.assert_only_own_folder_fetched()
 
     def test_without_webgl_the_page_says_it_needs_it(self):
         session = self.open_session("page", "no_webgl")

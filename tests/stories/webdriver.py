@@ -48,6 +48,7 @@ class Browser(Driver):
             raise AssertionError(f"{DRIVER} or MiniBrowser is not installed "
                                  "(scripts/install-deps.sh test or web installs them)")
         self.console_taken = 0
+        self.minimised = False
         self.folder = tempfile.mkdtemp(prefix="velta-webkit-")
         port = free_port()
         self.base = f"http://127.0.0.1:{port}"
@@ -182,10 +183,23 @@ class Browser(Driver):
         self.heard_alert_closed()
 
     def minimise(self):
+        self.minimised = True
         self.command("POST", "/window/minimize", {})
 
     def restore(self):
         self.command("POST", "/window/rect", WINDOW)
+        self.minimised = False
+
+    def restore_window(self):
+        if self.minimised:
+            self.restore()
+
+    def reset_screen(self):
+        # No viewport was set: WebKitWebDriver sets none.
+        pass
+
+    def release_input(self):
+        self.command("DELETE", "/actions")
 
     def set_files(self, selector, paths):
         element = self.command("POST", "/element", {"using": "css selector", "value": selector})[ELEMENT]
