@@ -45,11 +45,11 @@ def as_bright_as(image, other):
 
 
 class PageKeyStory(StoryCase):
-    def start(self, *needs, screen=None):
+    def start(self, *needs, screen=None, paced=None):
         session = self.open_session("page", *needs)
         if screen:
             session.set_screen(*screen)
-        session.start()
+        session.start(paced=paced)
         window = self.window_at_focus()
         texture = read_tga(os.environ["VELTA_TEXTURE"])
 
@@ -141,12 +141,14 @@ class PageKeyStory(StoryCase):
         self.press_button("Escape", pointer, lambda: not session.running(), f"the program ending on Escape by {pointer}")
         self.assert_clean_end(self.finish(), what=f"Escape by {pointer}")
 
+    # Paced, as F1's first frame is judged against the last before it: unpaced, a spinning cube
+    # turns on through many frames while a screenshot is taken.
     def test_a_finger_on_the_keys_steers_as_the_keys_do(self):
-        session, window, rest = self.start("touch", "screen_emulation", screen=PHONE)
+        session, window, rest = self.start("touch", "screen_emulation", screen=PHONE, paced=True)
         self.drive("finger", rest, window)
 
     def test_the_mouse_on_the_keys_steers_as_the_keys_do(self):
-        session, window, rest = self.start()
+        session, window, rest = self.start(paced=True)
         self.drive("mouse", rest, window)
 
     def heard(self):
