@@ -68,9 +68,10 @@ LAYOUT = """
 })()
 """
 # What a story may change about the browser and must not leave to the next: the viewport, the pixel
-# density, a touch screen, whether the page is shown and has the focus, full screen.
+# density, a touch screen, whether the page is shown and has the focus; a window left in full
+# screen shows in the viewport, as a new page is never in full screen itself.
 BROWSER_STATE = ("[innerWidth, innerHeight, devicePixelRatio, navigator.maxTouchPoints, document.visibilityState,"
-                 " document.hasFocus(), !!document.fullscreenElement]")
+                 " document.hasFocus()]")
 # How long a browser put back may take to show its first state again, in seconds.
 TIDY_BOUND = 10
 
@@ -335,11 +336,16 @@ class BrowserSession(Session):
         self.browser = None
 
     def close(self):
-        # The browser first: it ends the program, and it runs on the display the cleanups end.
-        if self.browser is not None:
-            self.end_program()
-            self.let_go_of_browser()
-        super().close()
+        # The browser first: it ends the program, and it runs on the display the cleanups end. A
+        # program that does not end still gives the browser back, to be put back or replaced.
+        try:
+            if self.browser is not None:
+                try:
+                    self.end_program()
+                finally:
+                    self.let_go_of_browser()
+        finally:
+            super().close()
 
     # Frames.
 

@@ -420,10 +420,10 @@ class PageStory(StoryCase):
         return self.session
 
     def assert_found_as_started(self, viewport, what):
-        """The page shown, not in full screen, with its own viewport, and nothing heard but its own."""
+        """The page shown, with its own viewport (a window left in full screen has another: a new
+        page is never in full screen itself), and nothing heard but its own."""
         session = self.session
         self.assertEqual(session.visibility(), "visible", f"the page {what} found")
-        self.assertFalse(session.page_layout()["full_screen"], f"the page {what} found in full screen")
         layout = session.page_layout()["viewport"]
         self.assertEqual({key: layout[key] for key in ("width", "height", "ratio")},
                          {key: viewport[key] for key in ("width", "height", "ratio")}, f"the viewport {what} found")
