@@ -179,6 +179,8 @@ class Contestant:
     def stop(self):
         """Stops every process of the browser; returns once each stands stopped."""
         pids = self.pids()
+        # Marked first, so that close() resumes them even if a stop fails half way.
+        self.stopped = True
         while True:
             for pid in pids:
                 try:
@@ -192,7 +194,6 @@ class Contestant:
             if set(again) <= set(pids):
                 break
             pids = again
-        self.stopped = True
 
     def resume(self):
         for pid in self.pids():
