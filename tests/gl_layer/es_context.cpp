@@ -4,6 +4,8 @@
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
+#include <cstdlib>
+
 namespace {
 
 EGLDisplay display = EGL_NO_DISPLAY;
@@ -25,6 +27,9 @@ bool CreateEsContext(int width, int height, std::string *error)
     // The display stays initialised for the whole process: terminating it unloads Mesa's driver,
     // which leaves the leak checker stacks it cannot name.
     if (display == EGL_NO_DISPLAY) {
+        // No shader cache: its writer thread, still at work as the test ends, can crash the leak
+        // checker's stop of the threads on two cores; and a test has no business in the user's cache.
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
         display =
             eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (display == EGL_NO_DISPLAY)
