@@ -75,7 +75,6 @@ class Browser(Driver):
         top = self.call("browsingContext.getTree")["contexts"][0]
         self.context = top["context"]
         self.x_window = None
-        self.minimised = False
         self.screen_set = False
         self.call("session.subscribe", events=EVENTS, contexts=[self.context])
 
@@ -158,10 +157,6 @@ class Browser(Driver):
     def restore(self):
         self.xdotool("windowactivate", self.x_window)
         self.minimised = False
-
-    def restore_window(self):
-        if self.minimised:
-            self.restore()
 
     def xdotool(self, *arguments):
         """What xdotool says, run on the browser's display."""

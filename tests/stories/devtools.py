@@ -75,7 +75,6 @@ class Browser(Driver):
         self.keys_down = set()
         self.mouse_held = None
         self.screen_set = False
-        self.minimised = False
         self.focus_emulated = True
         self.socket = JsonSocket(url, "Chromium", self.dispatch, self.run)
         targets = self.call("Target.getTargets", session=False)["targetInfos"]

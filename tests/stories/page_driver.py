@@ -27,6 +27,7 @@ class Driver:
         self.alerts = []
         self.requests = []
         self.prompt_open = False
+        self.minimised = False
 
     def forget(self):
         """Drops what was heard so far: the next page starts with a console and alerts of its own."""
@@ -53,7 +54,8 @@ class Driver:
 
     def restore_window(self):
         """The window shown and in front again, if it was minimised or had lost the focus."""
-        raise NotImplementedError
+        if self.minimised:
+            self.restore()
 
     def reset_screen(self):
         """The viewport and pixel density back to the browser's own, if set_screen() set others."""

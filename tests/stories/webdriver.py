@@ -48,7 +48,6 @@ class Browser(Driver):
             raise AssertionError(f"{DRIVER} or MiniBrowser is not installed "
                                  "(scripts/install-deps.sh test or web installs them)")
         self.console_taken = 0
-        self.minimised = False
         self.folder = tempfile.mkdtemp(prefix="velta-webkit-")
         port = free_port()
         self.base = f"http://127.0.0.1:{port}"
@@ -189,10 +188,6 @@ class Browser(Driver):
     def restore(self):
         self.command("POST", "/window/rect", WINDOW)
         self.minimised = False
-
-    def restore_window(self):
-        if self.minimised:
-            self.restore()
 
     def reset_screen(self):
         # No viewport was set: WebKitWebDriver sets none.
