@@ -26,8 +26,8 @@ from process import WAIT_BOUND, wait_until, without_display  # noqa: E402
 
 SOURCE = os.environ["VELTA_SOURCE_DIR"]
 WEB_BUILD = os.path.join(SOURCE, "build", "web")
-# The demo script builds the page first, which may take minutes on a fresh build folder.
-BUILD_BOUND = 600
+# The demo script builds the page first: the test command has built it, so the build has nothing to do.
+BUILD_BOUND = 180
 # A browser that does not open: xdg-open's status when its action failed.
 NO_BROWSER = "#!/bin/sh\nexit 4\n"
 
@@ -94,7 +94,7 @@ class WebDemoTest(unittest.TestCase):
         os.chmod(os.path.join(tools, "xdg-open"), 0o755)
         env = dict(without_display(), DISPLAY=":velta-desktop", PATH=tools + os.pathsep + os.environ["PATH"])
         demo = subprocess.Popen([os.path.join(SOURCE, "scripts", "run-demo.sh"), "--web"], env=env,
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, bufsize=0)
         self.addCleanup(demo.stdout.close)
         self.addCleanup(demo.wait, 30)
         self.addCleanup(lambda: demo.poll() is None and demo.kill())
@@ -111,18 +111,19 @@ class WebDemoTest(unittest.TestCase):
         self.assertFalse(os.path.exists(site), f"{site} stays after the demo")
 
     def read_until(self, process, end):
-        """What the process has said once it has said the end given, within the build's bound."""
-        said, deadline = "", time.monotonic() + BUILD_BOUND
-        while end not in said:
+        """What the process has said once it has said the end given, within the build's bound. The
+        pipe is read as it comes, unbuffered: lines already read into a buffer would not wake select."""
+        said, deadline = b"", time.monotonic() + BUILD_BOUND
+        while end.encode() not in said:
             remaining = deadline - time.monotonic()
             if remaining <= 0 or process.poll() is not None:
-                self.fail(f"the demo did not say {end!r} (status {process.poll()}):\n{said[-2000:]}")
+                self.fail(f"the demo did not say {end!r} (status {process.poll()}):\n{said[-2000:].decode()}")
             if select.select([process.stdout], [], [], min(remaining, 1))[0]:
-                said += process.stdout.readline()
-        return said
+                said += os.read(process.stdout.fileno(), 65536)
+        return said.decode()
 
     def test_zip_holds_the_page_folder_which_runs_as_it_is(self):
-        subprocess.run(["cpack"], cwd=WEB_BUILD, capture_output=True, check=True, timeout=300)
+        subprocess.run(["cpack"], cwd=WEB_BUILD, capture_output=True, check=True, timeout=120)
         with zipfile.ZipFile(os.path.join(WEB_BUILD, "velta-web.zip")) as archive:
             self.assertIsNone(archive.testzip(), "a damaged member")
             self.assertEqual(sorted(archive.namelist()), sorted(PAGE_FILES + ("qor.tga", "README.txt")))
