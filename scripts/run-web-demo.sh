@@ -14,7 +14,10 @@ cmake --install build/web --prefix "$site" >/dev/null
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" >/dev/null 2>&1 &
 server=$!
-trap 'kill $server 2>/dev/null || true; rm -rf "$site"' EXIT INT TERM
+trap 'kill $server 2>/dev/null || true; rm -rf "$site" "$site.profile"' EXIT
+# A signal ends the script at once with its status, whatever command it arrives during.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 url="http://127.0.0.1:$port/velta.html"
 for _ in $(seq 100); do
   python3 -c "import urllib.request; urllib.request.urlopen('$url', timeout=1)" 2>/dev/null && break
@@ -32,7 +35,6 @@ fi
 command -v chromium >/dev/null || { echo "chromium is missing: scripts/install-deps.sh web installs it" >&2; exit 1; }
 echo "No desktop browser to open (no display, or no xdg-open): taking headless Chromium's picture of $url."
 profile="$site.profile"
-trap 'kill $server 2>/dev/null || true; rm -rf "$site" "$profile"' EXIT INT TERM
 sandbox=""
 [ "$(id -u)" -eq 0 ] && sandbox="--no-sandbox"
 screenshot="$PWD/build/web/velta-screenshot.png"

@@ -1,8 +1,8 @@
 """The web page as a user meets it outside the build: scripts/run-demo.sh --web on a machine without
 a display saves headless Chromium's picture of the page with the cube's front face on it, and on a
-desktop where no browser opens keeps serving the page and says to open it by hand; velta-web.zip,
-made by cpack, holds exactly the page's folder, which runs as it is, and a README.txt whose command
-serves it."""
+desktop where no browser opens keeps serving the page and says to open it by hand, until Ctrl+C ends
+it (status 130, whenever it comes); velta-web.zip, made by cpack, holds exactly the page's folder,
+which runs as it is, and a README.txt whose command serves it."""
 
 import os
 import re
@@ -30,6 +30,8 @@ WEB_BUILD = os.path.join(SOURCE, "build", "web")
 BUILD_BOUND = 180
 # A browser that does not open: xdg-open's status when its action failed.
 NO_BROWSER = "#!/bin/sh\nexit 4\n"
+# One that takes its time to fail, so that Ctrl+C comes while it runs.
+SLOW_NO_BROWSER = "#!/bin/sh\nsleep 1\nexit 4\n"
 
 
 def read_png(path):
@@ -86,11 +88,18 @@ class WebDemoTest(unittest.TestCase):
             page.save_png(os.path.join(os.environ["VELTA_ARTIFACTS"], "web-demo-page.png"))
         self.assertIsNone(problem)
 
-    def test_demo_on_a_desktop_without_a_browser_keeps_serving(self):
+    def test_demo_on_a_desktop_without_a_browser_keeps_serving_until_ctrl_c(self):
+        for case, browser, interrupt_after in (
+                ("Ctrl+C once it has said to open the page by hand", NO_BROWSER, "by hand."),
+                ("Ctrl+C while the browser is still opening", SLOW_NO_BROWSER, "Ctrl+C stops the server.")):
+            with self.subTest(case):
+                self.run_desktop_demo(browser, interrupt_after)
+
+    def run_desktop_demo(self, browser, interrupt_after):
         tools = tempfile.mkdtemp(prefix="velta-no-browser-")
         self.addCleanup(shutil.rmtree, tools, ignore_errors=True)
         with open(os.path.join(tools, "xdg-open"), "w") as file:
-            file.write(NO_BROWSER)
+            file.write(browser)
         os.chmod(os.path.join(tools, "xdg-open"), 0o755)
         env = dict(without_display(), DISPLAY=":velta-desktop", PATH=tools + os.pathsep + os.environ["PATH"])
         demo = subprocess.Popen([os.path.join(SOURCE, "scripts", "run-demo.sh"), "--web"], env=env,
@@ -98,11 +107,12 @@ class WebDemoTest(unittest.TestCase):
         self.addCleanup(demo.stdout.close)
         self.addCleanup(demo.wait, 30)
         self.addCleanup(lambda: demo.poll() is None and demo.kill())
-        said = self.read_until(demo, "by hand.")
+        said = self.read_until(demo, interrupt_after)
         address = re.search(r"VELTA is at (\S+) \(served from (\S+)\)", said)
         self.assertIsNotNone(address, said)
         url, site = address.groups()
-        self.assertIn(f"No browser opened: open {url} in a browser by hand.", said)
+        if browser == NO_BROWSER:
+            self.assertIn(f"No browser opened: open {url} in a browser by hand.", said)
         self.assertIn(b"<title>VELTA</title>", answer(url) or b"", f"nothing served at {url}")
 
         demo.send_signal(signal.SIGINT)
