@@ -370,12 +370,7 @@ class PageStory(StoryCase):
         first.minimise(window)
         first.close()
 
-        second = self.next_session()
-        second.start()
-        self.window_at_focus()
-        self.assertIs(second.browser, browser, "the second story's browser: not the first's put back")
-        self.assert_found_as_started(viewport, "the second story")
-        self.assert_pressed_anew([("key", "Right")], "the second story")
+        second = self.story_after(browser, viewport, [("key", "Right")], "the second story")
         # The second leaves the page in full screen where the browser offers it, the mouse's button
         # and a finger held, and at its last start, without a texture, the alert standing.
         if "fullscreen" in second.page_layout()["buttons"]:
@@ -388,13 +383,19 @@ class PageStory(StoryCase):
         wait_until(lambda: second.dialog_open, "the second story's alert")
         second.close()
 
-        third = self.next_session()
-        third.start()
-        self.window_at_focus()
-        self.assertIs(third.browser, browser, "the third story's browser: not the first's put back")
-        self.assert_found_as_started(viewport, "the third story")
-        self.assert_pressed_anew(pointers, "the third story")
+        third = self.story_after(browser, viewport, pointers, "the third story")
         self.end_with_escape(third.wait_for_window())
+
+    def story_after(self, browser, viewport, presses, what):
+        """The next story's session, started and checked: the browser before it put back, the page
+        as it started, and the presses left held by the one before pressed anew."""
+        session = self.next_session()
+        session.start()
+        self.window_at_focus()
+        self.assertIs(session.browser, browser, f"{what}'s browser: not the first's put back")
+        self.assert_found_as_started(viewport, what)
+        self.assert_pressed_anew(presses, what)
+        return session
 
     def assert_pressed_anew(self, presses, what):
         """Each key or pointer on an on-screen key, pressed and let go, gives the page its key down
